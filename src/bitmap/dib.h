@@ -1,0 +1,53 @@
+// A picture held as a complete BMP file in one fixed host block: 14-byte file
+// header, 40-byte information header, bottom-up rows padded to 4 bytes, 24 or
+// 32 bits per pixel, no palette. The block can go to the host unchanged.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host_memory.h"
+
+namespace vesmar {
+
+inline constexpr std::uint32_t kDibFileHeaderSize = 14;
+inline constexpr std::uint32_t kDibInfoHeaderSize = 40;
+inline constexpr std::uint32_t kDibPixelOffset = 54;
+
+struct Dib {
+  HostBlock block;  // the whole BMP file; empty when there is no picture
+};
+
+// A rectangle fill; y counts from the top row, color is B, G, R, A from the
+// low byte up.
+struct FillRect {
+  std::uint32_t color = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// ((width * bitsPerPixel + 31) / 32) * 4
+std::uint32_t DibStride(std::uint32_t width, std::uint32_t bitsPerPixel);
+
+// Header fields of an existing Dib.
+std::int32_t DibWidth(const Dib& dib);
+std::int32_t DibHeight(const Dib& dib);
+std::uint16_t DibBitsPerPixel(const Dib& dib);
+std::uint32_t DibImageSize(const Dib& dib);
+std::uint8_t* DibPixels(const Dib& dib);
+
+// Writes the 14-byte file header and the 40-byte information header.
+void WriteDibHeaders(std::uint8_t* block, std::int32_t width, std::int32_t height,
+                     std::uint16_t bitsPerPixel, std::uint32_t imageSize);
+
+bool CreateDib(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height, bool fill,
+               std::uint8_t fillByte, Dib& out);
+bool FillDibRect(Dib& dib, const FillRect& rect);
+void MirrorDibHorizontal(Dib& dib);
+void FlipDibVertical(Dib& dib);
+bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, std::int32_t srcY,
+                      std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t dstX,
+                      std::int32_t dstY, std::int32_t dstWidth, std::int32_t dstHeight);
+
+}  // namespace vesmar
