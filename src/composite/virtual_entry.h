@@ -33,7 +33,6 @@ bool LookUpVirtualEntry(const char* requestedName, const char* archivePath, File
 
 // The virtual branch of GetFile for virtualNumber 1..15, on the open archive;
 // it loads the index itself when the entry needs one.
-bool RenderVirtualEntry(const char* archivePath, FileHandle file, std::uint32_t position,
-                        Dib& out);
+bool RenderVirtualEntry(const char* archivePath, FileHandle file, std::uint32_t position, Dib& out);
 
 }  // namespace vesmar

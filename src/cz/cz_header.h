@@ -38,8 +38,8 @@ CzFormat CzFormatOf(const std::uint8_t* firstFour);
 
 // Copies `count` bytes at `position` and advances; fails without copying when
 // fewer remain (or length is 0).
-bool ReadBounded(const std::uint8_t* data, std::size_t length, void* destination,
-                 std::size_t count, std::size_t& position);
+bool ReadBounded(const std::uint8_t* data, std::size_t length, void* destination, std::size_t count,
+                 std::size_t& position);
 
 bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                    CzHeader& header);

@@ -17,11 +17,11 @@ inline constexpr std::uint8_t kPakHasExtras = 0x01;
 inline constexpr std::uint8_t kPakHasNames = 0x02;
 
 struct PakHeader {
-  std::uint32_t dataOffset = 0;      // byte offset of the data area
-  std::uint32_t entryCount = 0;      // 1 to 100000
-  std::uint32_t blockSize = 0;       // unit of blockOffset
-  std::uint32_t leadStringFlag = 0;  // a string precedes the names
-  std::uint8_t archiveFlags = 0;     // kPakHasExtras, kPakHasNames
+  std::uint32_t dataOffset = 0;           // byte offset of the data area
+  std::uint32_t entryCount = 0;           // 1 to 100000
+  std::uint32_t blockSize = 0;            // unit of blockOffset
+  std::uint32_t leadStringFlag = 0;       // a string precedes the names
+  std::uint8_t archiveFlags = 0;          // kPakHasExtras, kPakHasNames
   std::uint8_t raw[kPakHeaderSize] = {};  // the 36 bytes as read
 };
 
@@ -33,9 +33,9 @@ struct PakEntry {
 struct PakIndex {
   PakHeader header;
   std::vector<PakEntry> entries;
-  std::vector<char> nameBlob;                // names with terminators, table order
-  std::vector<std::uint32_t> nameOffsets;    // entry i's name in nameBlob
-  std::vector<std::uint16_t> nameLengths;    // terminator included, 1 to 200
+  std::vector<char> nameBlob;              // names with terminators, table order
+  std::vector<std::uint32_t> nameOffsets;  // entry i's name in nameBlob
+  std::vector<std::uint16_t> nameLengths;  // terminator included, 1 to 200
 };
 
 // Decodes and checks nothing: the fields of a 36-byte header.

@@ -55,7 +55,7 @@ bool ReadFileExact(FileHandle file, void* buffer, std::uint32_t count) {
 bool SeekFile(FileHandle file, std::int64_t distance, SeekOrigin origin,
               std::uint64_t& newPosition) {
   if (file == kInvalidFile) return false;
-  int whence = origin == SeekOrigin::Begin ? SEEK_SET
+  int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                : origin == SeekOrigin::Current ? SEEK_CUR
                                                : SEEK_END;
   off_t result = ::lseek(static_cast<int>(file), static_cast<off_t>(distance), whence);

@@ -5,7 +5,9 @@
 
 namespace vesmar {
 namespace {
-HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE AsHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
 }  // namespace
 
 FileHandle OpenFileForRead(const char* path) {

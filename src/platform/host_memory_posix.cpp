@@ -48,8 +48,12 @@ std::size_t HostBlockSize(const void* block) {
   return block == nullptr ? 0 : HeadOf(block)->size;
 }
 
-std::int64_t LiveHostBlocks() { return liveBlocks.load(); }
+std::int64_t LiveHostBlocks() {
+  return liveBlocks.load();
+}
 
-void SetHostAllocFailureAfter(std::int64_t count) { allocationsBeforeFailure.store(count); }
+void SetHostAllocFailureAfter(std::int64_t count) {
+  allocationsBeforeFailure.store(count);
+}
 
 }  // namespace vesmar

@@ -29,7 +29,9 @@ std::size_t HostBlockSize(const void* block) {
   return block == nullptr ? 0 : ::LocalSize(const_cast<void*>(block));
 }
 
-std::int64_t LiveHostBlocks() { return liveBlocks.load(); }
+std::int64_t LiveHostBlocks() {
+  return liveBlocks.load();
+}
 
 void SetHostAllocFailureAfter(std::int64_t) {}
 

@@ -10,5 +10,7 @@ VESMAR_API void* LocalFree(void* block) {
   return nullptr;
 }
 
-VESMAR_API std::size_t LocalSize(void* block) { return vesmar::HostBlockSize(block); }
+VESMAR_API std::size_t LocalSize(void* block) {
+  return vesmar::HostBlockSize(block);
+}
 }

@@ -18,7 +18,8 @@ std::string MakeTempDir() {
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 }  // namespace
@@ -41,7 +42,8 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+std::string TempDir::Write(const std::string& relative,
+                           const std::vector<std::uint8_t>& bytes) const {
   std::string full = path_ + "/" + relative;
   fs::create_directories(fs::path(full).parent_path());
   WriteBytes(full, bytes);
