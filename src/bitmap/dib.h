@@ -12,6 +12,7 @@ namespace vesmar {
 inline constexpr std::uint32_t kDibFileHeaderSize = 14;
 inline constexpr std::uint32_t kDibInfoHeaderSize = 40;
 inline constexpr std::uint32_t kDibPixelOffset = 54;
+inline constexpr std::uint32_t kDibMaxSide = 20000;  // CreateDib's limit on width and height
 
 struct Dib {
   HostBlock block;  // the whole BMP file; empty when there is no picture
@@ -36,6 +37,17 @@ std::int32_t DibHeight(const Dib& dib);
 std::uint16_t DibBitsPerPixel(const Dib& dib);
 std::uint32_t DibImageSize(const Dib& dib);
 std::uint8_t* DibPixels(const Dib& dib);
+
+// True when the headers describe a pixel area (at the stored pixel offset,
+// stride x |height| bytes) that lies inside the block. Every operation on a
+// given Dib checks this before touching pixels.
+bool DibLayoutFits(const Dib& dib);
+
+// The 14-byte file header alone ("BM", image size + 54, pixel offset 54).
+void WriteDibFileHeader(std::uint8_t* block, std::uint32_t imageSize);
+// The 40-byte information header alone, at `header`.
+void WriteDibInfoHeader(std::uint8_t* header, std::int32_t width, std::int32_t height,
+                        std::uint16_t bitsPerPixel, std::uint32_t imageSize);
 
 // Writes the 14-byte file header and the 40-byte information header.
 void WriteDibHeaders(std::uint8_t* block, std::int32_t width, std::int32_t height,

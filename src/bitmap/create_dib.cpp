@@ -1,0 +1,26 @@
+// Making a new Dib: size checks, one fixed host block, both headers, and an
+// optional fill of the whole pixel area. Unfilled pixels are left as allocated.
+#include <cstring>
+#include <utility>
+
+#include "bitmap/dib.h"
+
+namespace vesmar {
+
+bool CreateDib(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height, bool fill,
+               std::uint8_t fillByte, Dib& out) {
+  out.block.Reset();
+  if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+  if (width < 1 || width > kDibMaxSide || height < 1 || height > kDibMaxSide) return false;
+  // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.
+  const std::uint32_t imageSize = DibStride(width, bitsPerPixel) * height;
+  HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(imageSize) + kDibPixelOffset);
+  if (!block) return false;
+  WriteDibHeaders(block.Bytes(), static_cast<std::int32_t>(width),
+                  static_cast<std::int32_t>(height), bitsPerPixel, imageSize);
+  if (fill) std::memset(block.Bytes() + kDibPixelOffset, fillByte, imageSize);
+  out.block = std::move(block);
+  return true;
+}
+
+}  // namespace vesmar

@@ -1,0 +1,134 @@
+// Bilinear scaled copy of a rectangle of one Dib into a rectangle of another,
+// in 8.8 fixed point with sign-propagating shifts so every byte is fixed. The
+// depth pair is chosen once; each pair has its own plain inner loop.
+#include <algorithm>
+
+#include "bitmap/dib.h"
+
+namespace vesmar {
+namespace {
+
+struct ScaleJob {
+  const std::uint8_t* srcPixels;
+  std::size_t srcStride;
+  std::int32_t srcX, srcY, srcWidth, srcHeight;  // source rectangle, y from the bottom
+  std::uint8_t* dstPixels;
+  std::size_t dstStride;
+  std::int32_t firstRow, lastRow;  // storage rows of the clipped rectangle, inclusive
+  std::int32_t left, right;        // columns of the clipped rectangle, right exclusive
+  std::int32_t stepX, stepY;       // 8.8 fixed point
+  std::int32_t startU, startV;     // accumulators at the first pixel and row
+};
+
+inline std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t weight) {
+  return from + (((to - from) * weight) >> 8);
+}
+
+// SrcBytes and DstBytes are 3 or 4; only the three colour channels are
+// interpolated unless both sides carry alpha.
+template <int SrcBytes, int DstBytes>
+void ScaleRows(const ScaleJob& job) {
+  constexpr int kChannels = (SrcBytes == 4 && DstBytes == 4) ? 4 : 3;
+  std::int32_t v = job.startV;
+  for (std::int32_t row = job.firstRow; row <= job.lastRow; ++row, v += job.stepY) {
+    const std::int32_t r = v >> 8;
+    const std::int32_t fy = v & 0xFF;
+    const std::int32_t r2 = r + 1 < job.srcHeight ? r + 1 : r;
+    const std::uint8_t* near = job.srcPixels +
+                               static_cast<std::size_t>(job.srcY + r) * job.srcStride +
+                               static_cast<std::size_t>(job.srcX) * SrcBytes;
+    const std::uint8_t* far = job.srcPixels +
+                              static_cast<std::size_t>(job.srcY + r2) * job.srcStride +
+                              static_cast<std::size_t>(job.srcX) * SrcBytes;
+    std::uint8_t* out = job.dstPixels + static_cast<std::size_t>(row) * job.dstStride +
+                        static_cast<std::size_t>(job.left) * DstBytes;
+    std::int32_t u = job.startU;
+    for (std::int32_t x = job.left; x < job.right; ++x, u += job.stepX, out += DstBytes) {
+      const std::int32_t c = u >> 8;
+      const std::int32_t fx = u & 0xFF;
+      const std::int32_t c2 = c + 1 < job.srcWidth ? c + 1 : c;
+      const std::uint8_t* a = near + static_cast<std::size_t>(c) * SrcBytes;
+      const std::uint8_t* b = near + static_cast<std::size_t>(c2) * SrcBytes;
+      const std::uint8_t* d = far + static_cast<std::size_t>(c) * SrcBytes;
+      const std::uint8_t* e = far + static_cast<std::size_t>(c2) * SrcBytes;
+      for (int ch = 0; ch < kChannels; ++ch) {
+        const std::int32_t low = Lerp(a[ch], b[ch], fx);
+        const std::int32_t high = Lerp(d[ch], e[ch], fx);
+        out[ch] = static_cast<std::uint8_t>(Lerp(low, high, fy));
+      }
+      if constexpr (DstBytes == 4 && SrcBytes == 3) out[3] = 255;
+    }
+  }
+}
+
+bool IsDibDepth(std::uint16_t bits) {
+  return bits == 24 || bits == 32;
+}
+
+}  // namespace
+
+bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, std::int32_t srcY,
+                      std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t dstX,
+                      std::int32_t dstY, std::int32_t dstWidth, std::int32_t dstHeight) {
+  if (!DibLayoutFits(source) || !DibLayoutFits(destination)) return false;
+  const std::uint16_t srcBits = DibBitsPerPixel(source);
+  const std::uint16_t dstBits = DibBitsPerPixel(destination);
+  if (!IsDibDepth(srcBits) || !IsDibDepth(dstBits)) return false;
+  const std::int32_t srcPictureWidth = DibWidth(source);
+  const std::int32_t srcPictureHeight = DibHeight(source);
+  const std::int32_t dstPictureWidth = DibWidth(destination);
+  const std::int32_t dstPictureHeight = DibHeight(destination);
+  if (srcPictureWidth <= 0 || srcPictureHeight <= 0 || dstPictureWidth <= 0 ||
+      dstPictureHeight <= 0) {
+    return false;
+  }
+  if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return false;
+  if (srcX < 0 || srcY < 0 || std::int64_t{srcX} + srcWidth > srcPictureWidth ||
+      std::int64_t{srcY} + srcHeight > srcPictureHeight) {
+    return false;
+  }
+
+  const std::int64_t left = std::max<std::int64_t>(dstX, 0);
+  const std::int64_t top = std::max<std::int64_t>(dstY, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{dstX} + dstWidth, dstPictureWidth);
+  const std::int64_t bottom =
+      std::min<std::int64_t>(std::int64_t{dstY} + dstHeight, dstPictureHeight);
+  if (right - left <= 0 || bottom - top <= 0) return false;
+
+  // The source extents are at most the picture sizes, which the block bounds,
+  // so the steps and accumulators stay well inside 32 bits.
+  const std::int64_t stepX = std::int64_t{srcWidth} * 256 / dstWidth;
+  const std::int64_t stepY = std::int64_t{srcHeight} * 256 / dstHeight;
+  const std::int64_t startU = (left - dstX) * stepX;
+  const std::int64_t startV = (std::int64_t{dstY} + dstHeight - bottom) * stepY;
+  if (stepX > INT32_MAX / 2 || stepY > INT32_MAX / 2 || startU > INT32_MAX / 2 ||
+      startV > INT32_MAX / 2) {
+    return false;
+  }
+
+  ScaleJob job{};
+  job.srcPixels = DibPixels(source);
+  job.srcStride = DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits);
+  job.srcX = srcX;
+  job.srcY = srcY;
+  job.srcWidth = srcWidth;
+  job.srcHeight = srcHeight;
+  job.dstPixels = DibPixels(destination);
+  job.dstStride = DibStride(static_cast<std::uint32_t>(dstPictureWidth), dstBits);
+  job.firstRow = static_cast<std::int32_t>(dstPictureHeight - bottom);
+  job.lastRow = static_cast<std::int32_t>(dstPictureHeight - top - 1);
+  job.left = static_cast<std::int32_t>(left);
+  job.right = static_cast<std::int32_t>(right);
+  job.stepX = static_cast<std::int32_t>(stepX);
+  job.stepY = static_cast<std::int32_t>(stepY);
+  job.startU = static_cast<std::int32_t>(startU);
+  job.startV = static_cast<std::int32_t>(startV);
+
+  if (srcBits == 24 && dstBits == 24) ScaleRows<3, 3>(job);
+  if (srcBits == 24 && dstBits == 32) ScaleRows<3, 4>(job);
+  if (srcBits == 32 && dstBits == 24) ScaleRows<4, 3>(job);
+  if (srcBits == 32 && dstBits == 32) ScaleRows<4, 4>(job);
+  return true;
+}
+
+}  // namespace vesmar
