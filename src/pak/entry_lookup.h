@@ -3,6 +3,7 @@
 // Lookups are linear: no name index survives a call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,21 +13,26 @@
 namespace vesmar {
 
 inline constexpr std::uint32_t kEntryHeadSize = 15;
+inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;  // entryIndex after a failed ReadEntry
 
 // Finds `name`; on success `entryHead` holds the entry's first 15 bytes when
 // the archive stores names (untouched otherwise) and `entryIndex` its index.
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
                std::uint8_t (&entryHead)[kEntryHeadSize], std::uint32_t& entryIndex);
 
-// Reads the whole entry named `name`. On failure `bytes` is empty.
+// Reads the whole entry named `name`. On failure `bytes` is empty and
+// `entryIndex` is kNoEntry. A size of 0 or one running past the file fails.
 bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
                std::vector<std::uint8_t>& bytes, std::uint32_t& entryIndex);
 
-// Decimal value of an all-digit text up to 1,000,000,000, or -1.
+// Decimal value of an all-digit text up to 1,000,000,000, or -1 (also for an
+// absent or empty text). Leading zeros are allowed.
 std::int32_t ParseEntryNumber(const char* text);
+// The same for the first `length` bytes of `text`.
+std::int32_t ParseEntryNumberText(const char* text, std::size_t length);
 
-// Writes `value`'s digits and a terminator into `buffer` (at least 11 bytes);
-// returns the number of digits.
+// Writes `value`'s digits and a terminator into `buffer` (at least 12 bytes;
+// a negative value gets a '-'); returns the number of characters written.
 std::int32_t FormatDecimal(std::int32_t value, char* buffer);
 
 }  // namespace vesmar

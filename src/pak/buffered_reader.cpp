@@ -1,0 +1,55 @@
+// A read-ahead window over a file. A read succeeds only when every requested
+// byte arrives, so callers see the same failures as with unbuffered reads.
+#include "pak/buffered_reader.h"
+
+#include <cstring>
+#include <limits>
+
+namespace vesmar {
+
+BufferedReader::BufferedReader(FileHandle file, std::uint32_t windowSize, std::uint64_t position)
+    : file_(file), window_(windowSize), position_(position) {}
+
+bool BufferedReader::Refill() {
+  windowLength_ = 0;
+  if (position_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return false;
+  }
+  std::uint64_t reached = 0;
+  if (!SeekFile(file_, static_cast<std::int64_t>(position_), SeekOrigin::Begin, reached)) {
+    return false;
+  }
+  std::uint32_t got = 0;
+  if (!ReadFileSome(file_, window_.data(), static_cast<std::uint32_t>(window_.size()), got)) {
+    return false;
+  }
+  windowStart_ = position_;
+  windowLength_ = got;
+  return got != 0;
+}
+
+bool BufferedReader::Read(void* destination, std::uint32_t count) {
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (count > 0) {
+    const bool inWindow = position_ >= windowStart_ && position_ - windowStart_ < windowLength_;
+    if (!inWindow && !Refill()) return false;
+    const std::uint32_t offset = static_cast<std::uint32_t>(position_ - windowStart_);
+    std::uint32_t take = windowLength_ - offset;
+    if (take > count) take = count;
+    std::memcpy(out, window_.data() + offset, take);
+    out += take;
+    count -= take;
+    position_ += take;
+  }
+  return true;
+}
+
+bool BufferedReader::Sync() {
+  if (position_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return false;
+  }
+  std::uint64_t reached = 0;
+  return SeekFile(file_, static_cast<std::int64_t>(position_), SeekOrigin::Begin, reached);
+}
+
+}  // namespace vesmar

@@ -1,0 +1,38 @@
+// Reads a file through one fixed-size window, so the index's many small reads
+// (4-byte scan words, 8-byte records, names byte by byte) cost one system call
+// per window. Positions are absolute and logical; the file itself is moved
+// only when the window is refilled or the caller asks for Sync.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace vesmar {
+
+class BufferedReader {
+ public:
+  // `windowSize` bytes are read ahead at a time; starts at `position`.
+  BufferedReader(FileHandle file, std::uint32_t windowSize, std::uint64_t position);
+
+  // Exactly `count` bytes or failure (a short file is a failure).
+  bool Read(void* destination, std::uint32_t count);
+  // Moves the logical position; nothing is read until the next Read.
+  void MoveTo(std::uint64_t position) { position_ = position; }
+  void Skip(std::uint64_t count) { position_ += count; }
+  std::uint64_t Position() const { return position_; }
+  // Puts the real file position where the logical one is.
+  bool Sync();
+
+ private:
+  bool Refill();
+
+  FileHandle file_;
+  std::vector<std::uint8_t> window_;  // bytes from windowStart_ on
+  std::uint32_t windowLength_ = 0;    // how many of them are valid
+  std::uint64_t windowStart_ = 0;     // file offset of window_[0]
+  std::uint64_t position_ = 0;        // next byte a Read returns
+};
+
+}  // namespace vesmar

@@ -1,0 +1,150 @@
+// Loading the archive index: header checks, the scan for the entry table, the
+// table, the skipped extras and the name table. Everything up to the data area
+// is read through one read-ahead window; the bytes consumed and the inputs
+// refused are those of reading it piece by piece.
+#include <new>
+
+#include "pak/buffered_reader.h"
+#include "pak/little_endian.h"
+#include "pak/pak_index.h"
+
+namespace vesmar {
+namespace {
+
+// Large enough that a 100000-entry named index costs a few dozen reads.
+constexpr std::uint32_t kIndexWindow = 64 * 1024;
+constexpr std::uint32_t kEntryRecordSize = 8;
+constexpr std::uint32_t kExtraRecordSize = 12;
+constexpr std::size_t kInitialNameCapacity = 8192;
+
+bool ScanForEntryTable(BufferedReader& reader, const PakHeader& header) {
+  const std::uint32_t marker = header.dataOffset / header.blockSize;
+  while (reader.Position() < header.dataOffset) {
+    std::uint8_t word[4];
+    if (!reader.Read(word, 4)) return false;
+    if (LoadU32Le(word) == marker) {
+      reader.MoveTo(reader.Position() - 4);  // rest on the marker: it is entry 0's blockOffset
+      return true;
+    }
+  }
+  return true;
+}
+
+bool ReadString(BufferedReader& reader, std::uint32_t limit, char* buffer, std::uint32_t& length) {
+  length = 0;
+  for (std::uint32_t used = 1; used <= limit; ++used) {
+    std::uint8_t byte = 0;
+    if (!reader.Read(&byte, 1)) return false;
+    buffer[used - 1] = static_cast<char>(byte);
+    if (byte == 0) {
+      length = used;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadEntryTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& index) {
+  const std::uint32_t count = index.header.entryCount;
+  // The table must be in the file before it is worth allocating for.
+  const std::uint64_t tableEnd = reader.Position() + std::uint64_t{count} * kEntryRecordSize;
+  if (tableEnd > fileSize) return false;
+  index.entries.resize(count);
+  for (PakEntry& entry : index.entries) {
+    std::uint8_t record[kEntryRecordSize];
+    if (!reader.Read(record, kEntryRecordSize)) return false;
+    entry.blockOffset = LoadU32Le(record);
+    entry.size = LoadU32Le(record + 4);
+  }
+  return true;
+}
+
+bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& index) {
+  char name[kPakNameLimit];
+  std::uint32_t length = 0;
+  if (index.header.leadStringFlag != 0 && !ReadString(reader, kPakNameLimit, name, length)) {
+    return false;
+  }
+  const std::uint32_t count = index.header.entryCount;
+  // Every name takes at least its terminator: refuse a file too short for that.
+  if (reader.Position() + count > fileSize) return false;
+  index.nameBlob.reserve(kInitialNameCapacity);
+  index.nameOffsets.resize(count);
+  index.nameLengths.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!ReadString(reader, kPakNameLimit, name, length)) return false;
+    index.nameOffsets[i] = static_cast<std::uint32_t>(index.nameBlob.size());
+    index.nameLengths[i] = static_cast<std::uint16_t>(length);
+    index.nameBlob.insert(index.nameBlob.end(), name, name + length);
+  }
+  return true;
+}
+
+bool LoadInto(FileHandle file, PakIndex& index) {
+  std::uint64_t start = 0;
+  std::uint64_t fileSize = 0;
+  if (!TellFile(file, start) || !GetFileSize64(file, fileSize)) return false;
+  BufferedReader reader(file, kIndexWindow, start);
+
+  std::uint8_t raw[kPakHeaderSize];
+  if (!reader.Read(raw, kPakHeaderSize)) return false;
+  index.header = ParsePakHeader(raw);
+  const PakHeader& header = index.header;
+  if (header.dataOffset == 0 || header.entryCount == 0 || header.entryCount > kPakMaxEntries ||
+      header.blockSize == 0) {
+    return false;
+  }
+
+  if (!ScanForEntryTable(reader, header)) return false;
+  if (reader.Position() == header.dataOffset) return false;  // no marker before the data area
+  if (!ReadEntryTable(reader, fileSize, index)) return false;
+  if ((header.archiveFlags & kPakHasExtras) != 0) {
+    reader.Skip(std::uint64_t{header.entryCount} * kExtraRecordSize);
+  }
+  if ((header.archiveFlags & kPakHasNames) != 0 && !ReadNameTable(reader, fileSize, index)) {
+    return false;
+  }
+
+  if (reader.Position() > header.dataOffset) return false;  // index runs into the data area
+  reader.MoveTo(header.dataOffset);
+  return reader.Sync();
+}
+
+}  // namespace
+
+bool LoadPakIndex(FileHandle file, PakIndex& index) {
+  index = PakIndex{};
+  try {
+    PakIndex loaded;
+    if (!LoadInto(file, loaded)) return false;
+    index = std::move(loaded);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool FindEntryTable(FileHandle file, const PakHeader& header) {
+  if (header.blockSize == 0) return false;
+  std::uint64_t start = 0;
+  if (!TellFile(file, start)) return false;
+  BufferedReader reader(file, kIndexWindow, start);
+  const bool found = ScanForEntryTable(reader, header);
+  // Leave the file where the scan stopped, found or not.
+  return reader.Sync() && found;
+}
+
+bool ReadPakString(FileHandle file, std::uint32_t limit, char* buffer, std::uint32_t& length) {
+  length = 0;
+  std::uint64_t start = 0;
+  if (!TellFile(file, start)) return false;
+  BufferedReader reader(file, 256, start);
+  const bool read = ReadString(reader, limit, buffer, length);
+  if (!reader.Sync() || !read) {
+    length = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vesmar

@@ -1,0 +1,299 @@
+// Loading the index from archives the kit lays out, including the odd layouts
+// (marker words in the skipped stretch, short files, names past the data area).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/pak_writer.h"
+#include "kit/temp_file.h"
+#include "pak/pak_index.h"
+#include "platform/file.h"
+
+namespace vesmar {
+namespace {
+
+bool Load(const std::vector<std::uint8_t>& bytes, PakIndex& index) {
+  kit::TempFile file(bytes, ".pak");
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  EXPECT_TRUE(handle.IsOpen());
+  return LoadPakIndex(handle.Get(), index);
+}
+
+std::string NameOf(const PakIndex& index, std::uint32_t i) {
+  return PakEntryName(index, i);
+}
+
+kit::PakSpec ThreeNamed() {
+  kit::PakSpec spec;
+  spec.entries = {{"bg001.cz", kit::Bytes("CZ3 first entry"), {}, {}},
+                  {"voice01", kit::Bytes("OggS second"), {}, {}},
+                  {"x", kit::Bytes("third entry's bytes"), {}, {}}};
+  return spec;
+}
+
+TEST(LoadPakIndex, ReadsTableNamesAndLeavesFileAtDataOffset) {
+  kit::PakSpec spec = ThreeNamed();
+  spec.extras = true;
+  spec.leadString = "lead string, skipped";
+  spec.freeSpace = 100;
+  const kit::PakLayout layout = kit::BuildPakLayout(spec);
+  kit::TempFile file(layout.bytes, ".pak");
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  PakIndex index;
+  ASSERT_TRUE(LoadPakIndex(handle.Get(), index));
+
+  ASSERT_EQ(index.entries.size(), 3u);
+  EXPECT_EQ(index.header.entryCount, 3u);
+  EXPECT_EQ(index.header.dataOffset, layout.dataOffset);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(PakEntryOffset(index, i), layout.entryOffsets[i]);
+    EXPECT_EQ(index.entries[i].size, spec.entries[i].bytes.size());
+    EXPECT_EQ(NameOf(index, i), spec.entries[i].name);
+    EXPECT_EQ(index.nameLengths[i], spec.entries[i].name.size() + 1);
+  }
+  // The extras (0xEE filler) were skipped, not taken for names.
+  EXPECT_EQ(index.nameBlob.size(), std::string("bg001.cz voice01 x ").size());
+  std::uint64_t position = 0;
+  ASSERT_TRUE(TellFile(handle.Get(), position));
+  EXPECT_EQ(position, layout.dataOffset);
+}
+
+TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNameArrays) {
+  kit::PakSpec spec = ThreeNamed();
+  spec.names = false;
+  spec.leadStringFlag = 1;  // ignored without names: nothing extra is read
+  spec.dataOffset = 36 + 3 * 8;
+  spec.blockSize = 4;
+  PakIndex index;
+  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  EXPECT_FALSE(PakHasNames(index));
+  EXPECT_EQ(index.entries.size(), 3u);
+  EXPECT_TRUE(index.nameBlob.empty());
+  EXPECT_TRUE(index.nameOffsets.empty());
+}
+
+// Header at 0x1000 / 0x800: the marker is 2. Words 0xFFFFFFFF and `second`
+// stand between the header and the table.
+kit::PakLayout MarkerLayout(std::uint32_t second) {
+  kit::PakSpec spec;
+  spec.blockSize = 0x800;
+  spec.dataOffset = 0x1000;
+  spec.names = false;
+  spec.skipped = kit::LeWords({0xFFFFFFFF, second});
+  spec.entries = {{"", kit::Bytes("AAAA"), {}, {}}, {"", kit::Bytes("BBBB"), {}, {}}};
+  return kit::BuildPakLayout(spec);
+}
+
+TEST(FindEntryTable, SkipsWordsUntilTheMarker) {
+  const kit::PakLayout layout = MarkerLayout(1);
+  ASSERT_EQ(layout.tableOffset, 44u);
+  kit::TempFile file(layout.bytes, ".pak");
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  std::uint64_t position = 0;
+  ASSERT_TRUE(SeekFile(handle.Get(), 36, SeekOrigin::Begin, position));
+  ASSERT_TRUE(FindEntryTable(handle.Get(), ParsePakHeader(layout.bytes.data())));
+  ASSERT_TRUE(TellFile(handle.Get(), position));
+  EXPECT_EQ(position, 44u);
+
+  PakIndex index;
+  ASSERT_TRUE(Load(layout.bytes, index));
+  EXPECT_EQ(index.entries[0].blockOffset, 2u);
+  EXPECT_EQ(index.entries[0].size, 4u);
+  EXPECT_EQ(index.entries[1].blockOffset, 3u);
+}
+
+TEST(FindEntryTable, FirstMarkerWordWinsEvenInTheSkippedStretch) {
+  const kit::PakLayout layout = MarkerLayout(2);
+  PakIndex index;
+  ASSERT_TRUE(Load(layout.bytes, index));
+  // The table is taken to start at 40: its first record is (2, 2).
+  EXPECT_EQ(index.entries[0].blockOffset, 2u);
+  EXPECT_EQ(index.entries[0].size, 2u);
+  EXPECT_EQ(index.entries[1].blockOffset, 4u);
+  EXPECT_EQ(index.entries[1].size, 3u);
+}
+
+TEST(FindEntryTable, UnsuccessfulScanStopsAtDataOffset) {
+  kit::PakLayout layout = MarkerLayout(1);
+  kit::PutU32(layout.bytes, 44, 7);  // no marker anywhere before 0x1000
+  kit::TempFile file(layout.bytes, ".pak");
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  std::uint64_t position = 0;
+  ASSERT_TRUE(SeekFile(handle.Get(), 36, SeekOrigin::Begin, position));
+  EXPECT_TRUE(FindEntryTable(handle.Get(), ParsePakHeader(layout.bytes.data())));
+  ASSERT_TRUE(TellFile(handle.Get(), position));
+  EXPECT_EQ(position, 0x1000u);
+  PakIndex index;
+  EXPECT_FALSE(Load(layout.bytes, index));
+}
+
+struct BadArchive {
+  const char* what;
+  std::vector<std::uint8_t> (*build)();
+};
+
+std::vector<std::uint8_t> Named() {
+  return kit::BuildPak(ThreeNamed());
+}
+
+const BadArchive kBadArchives[] = {
+    {"shorter than the header", [] { return std::vector<std::uint8_t>(35, 0); }},
+    {"dataOffset 0",
+     [] {
+       auto b = Named();
+       kit::PutU32(b, 0, 0);
+       return b;
+     }},
+    {"entryCount 0",
+     [] {
+       auto b = Named();
+       kit::PutU32(b, 4, 0);
+       return b;
+     }},
+    {"entryCount 100001",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.entryCount = 100001;
+       return kit::BuildPak(spec);
+     }},
+    {"blockSize 0",
+     [] {
+       auto b = Named();
+       kit::PutU32(b, 12, 0);
+       return b;
+     }},
+    {"no marker before the end of a short file",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.dataOffset = 0x10000;  // marker 0x1000, never present
+       spec.entries[0].blockOffset = 5;
+       auto b = kit::BuildPakLayout(spec).bytes;
+       b.resize(200);
+       return b;
+     }},
+    {"entry table cut short",
+     [] {
+       auto layout = kit::BuildPakLayout(ThreeNamed());
+       layout.bytes.resize(layout.tableOffset + 3 * 8 - 1);
+       return layout.bytes;
+     }},
+    {"name table cut short",
+     [] {
+       auto layout = kit::BuildPakLayout(ThreeNamed());
+       layout.bytes.resize(layout.indexEnd - 1);
+       return layout.bytes;
+     }},
+    {"extras without names running past dataOffset",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.names = false;
+       spec.extras = true;
+       spec.blockSize = 4;
+       spec.dataOffset = 36 + 3 * 8;  // the extras lie beyond it
+       return kit::BuildPak(spec);
+     }},
+    {"name of 200 bytes without terminator",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.entries[1].name = std::string(200, 'n');
+       return kit::BuildPak(spec);
+     }},
+    {"lead string of 200 bytes without terminator",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.leadString = std::string(200, 'l');
+       return kit::BuildPak(spec);
+     }},
+    {"names read completely but ending beyond dataOffset",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.blockSize = 4;
+       spec.dataOffset = 36 + 3 * 8 + 4;  // inside the name table
+       spec.entries[0].blockOffset = (36 + 3 * 8 + 4) / 4;
+       return kit::BuildPak(spec);
+     }},
+    {"dataOffset not a multiple of 4, passed by the scan",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.blockSize = 1;
+       spec.dataOffset = 38;  // marker 38 never met at 36; the scan stops at 40
+       return kit::BuildPak(spec);
+     }},
+    {"dataOffset below the header",
+     [] {
+       kit::PakSpec spec = ThreeNamed();
+       spec.blockSize = 1;
+       spec.dataOffset = 20;  // the table is read from 36 and ends past 20
+       return kit::BuildPak(spec);
+     }},
+};
+
+class LoadPakIndexFailure : public ::testing::TestWithParam<BadArchive> {};
+
+TEST_P(LoadPakIndexFailure, FailsWithNothingLoaded) {
+  PakIndex index;
+  index.entries.resize(2);  // stale contents must not survive
+  EXPECT_FALSE(Load(GetParam().build(), index)) << GetParam().what;
+  EXPECT_TRUE(index.entries.empty());
+  EXPECT_TRUE(index.nameBlob.empty());
+  EXPECT_EQ(index.header.entryCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoadPakIndexFailure, ::testing::ValuesIn(kBadArchives));
+
+TEST(LoadPakIndex, LongestNamesAndBoundaryCountsLoad) {
+  kit::PakSpec spec = ThreeNamed();
+  spec.entries[0].name = std::string(199, 'a');
+  spec.leadString = std::string(199, 'l');
+  PakIndex index;
+  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  EXPECT_EQ(index.nameLengths[0], 200u);
+  EXPECT_EQ(NameOf(index, 1), "voice01");
+}
+
+TEST(LoadPakIndex, HundredThousandNamedEntriesOfEveryNameLength) {
+  kit::PakSpec spec = kit::ManyEntries(100000, true, 4);
+  for (std::uint32_t i = 0; i < 100000; ++i) {
+    spec.entries[i].name = std::string(1 + i % 199, static_cast<char>('a' + i % 26));
+  }
+  PakIndex index;
+  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  ASSERT_EQ(index.entries.size(), 100000u);
+  std::size_t blob = 0;
+  for (std::uint32_t i = 0; i < 100000; i += 997) {
+    ASSERT_EQ(NameOf(index, i), spec.entries[i].name);
+  }
+  for (const kit::PakItem& item : spec.entries) blob += item.name.size() + 1;
+  EXPECT_EQ(index.nameBlob.size(), blob);
+  EXPECT_EQ(NameOf(index, 99999), spec.entries[99999].name);
+}
+
+TEST(ReadPakString, AcceptsUpToTheLimitAndConsumesOnlyTheString) {
+  std::vector<std::uint8_t> bytes(199, 'x');
+  bytes.push_back(0);
+  bytes.push_back('y');
+  kit::TempFile file(bytes);
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  char buffer[200];
+  std::uint32_t length = 0;
+  ASSERT_TRUE(ReadPakString(handle.Get(), 200, buffer, length));
+  EXPECT_EQ(length, 200u);
+  EXPECT_EQ(std::string(buffer), std::string(199, 'x'));
+  std::uint64_t position = 0;
+  ASSERT_TRUE(TellFile(handle.Get(), position));
+  EXPECT_EQ(position, 200u);
+  EXPECT_FALSE(ReadPakString(handle.Get(), 200, buffer, length));  // 'y' and then the end
+  EXPECT_EQ(length, 0u);
+}
+
+TEST(ReadPakString, FailsWhenTheTerminatorIsBeyondTheLimit) {
+  kit::TempFile file(std::vector<std::uint8_t>(300, 'x'));
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  char buffer[200];
+  std::uint32_t length = 7;
+  EXPECT_FALSE(ReadPakString(handle.Get(), 200, buffer, length));
+  EXPECT_EQ(length, 0u);
+}
+
+}  // namespace
+}  // namespace vesmar
