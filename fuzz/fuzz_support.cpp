@@ -1,0 +1,100 @@
+// Scratch files, block release and the host-block balance check of the fuzz
+// targets. Process-wide state is fine here: this is harness, not plug-in.
+#include "fuzz_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/host_memory.h"
+
+namespace fuzz {
+namespace {
+
+std::string scratchRoot;
+
+void RemoveScratch() {
+  std::error_code ignored;
+  if (!scratchRoot.empty()) std::filesystem::remove_all(scratchRoot, ignored);
+}
+
+const std::string& ScratchRoot() {
+  if (scratchRoot.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vesmar-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    scratchRoot = pattern;
+    std::atexit(RemoveScratch);
+  }
+  return scratchRoot;
+}
+
+}  // namespace
+
+std::string ScratchPath(const std::string& relative) {
+  std::filesystem::path path = std::filesystem::path(ScratchRoot()) / relative;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  return path.string();
+}
+
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) ||
+      std::fclose(file) != 0) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+}
+
+void ReleaseHostBlock(void*& block) {
+  vesmar::HostFree(block);
+  block = nullptr;
+}
+
+BlockBalance::BlockBalance() : start_(vesmar::LiveHostBlocks()) {}
+
+BlockBalance::~BlockBalance() {
+  const std::int64_t now = vesmar::LiveHostBlocks();
+  if (now != start_) {
+    std::fprintf(stderr, "host blocks out of balance: %lld live before the input, %lld after\n",
+                 static_cast<long long>(start_), static_cast<long long>(now));
+    std::abort();
+  }
+}
+
+std::vector<std::vector<std::uint8_t>> SplitChunks(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::vector<std::uint8_t>> chunks(1);
+  const std::size_t mark = sizeof(kChunkSeparator);
+  std::size_t i = 0;
+  while (i < size) {
+    if (size - i >= mark && std::memcmp(data + i, kChunkSeparator, mark) == 0) {
+      chunks.emplace_back();
+      i += mark;
+      continue;
+    }
+    chunks.back().push_back(data[i]);
+    ++i;
+  }
+  return chunks;
+}
+
+std::vector<std::uint8_t> JoinChunks(const std::vector<std::vector<std::uint8_t>>& chunks) {
+  std::vector<std::uint8_t> joined;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (i > 0)
+      joined.insert(joined.end(), kChunkSeparator, kChunkSeparator + sizeof(kChunkSeparator));
+    joined.insert(joined.end(), chunks[i].begin(), chunks[i].end());
+  }
+  return joined;
+}
+
+}  // namespace fuzz

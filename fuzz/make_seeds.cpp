@@ -1,0 +1,157 @@
+// Writes the seed corpora of the fuzz targets with the test kit, so no binary
+// blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz and
+// OUT/composite. The seeds are small, valid inputs; the fuzzer breaks them.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_scenarios.h"
+#include "fuzz_support.h"
+#include "kit/cz_writer.h"
+#include "kit/pak_writer.h"
+#include "kit/picture_content.h"
+
+namespace {
+
+std::vector<std::uint8_t> Picture(const fuzz::SeedShape& shape, std::uint32_t seed) {
+  kit::CzImage image;
+  image.format = shape.format;
+  image.width = shape.width;
+  image.height = shape.height;
+  image.bpp = shape.bpp;
+  image.headerLength = 36;
+  image.offsetX = shape.offsetX;
+  image.offsetY = shape.offsetY;
+  image.boundsWidth = shape.boundsWidth;
+  image.boundsHeight = shape.boundsHeight;
+  image.tailValue = shape.tailValue;
+  const bool indexed = shape.bpp == 8 || shape.bpp > 32;
+  const std::uint32_t channels = shape.format == 4 ? 4 : (indexed ? 1 : shape.bpp / 8);
+  image.pixels = kit::GradientNoisePixels(shape.width, shape.height, channels, seed);
+  if (indexed && shape.format != 4) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      image.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i / 2),
+                               static_cast<std::uint8_t>(i < 16 ? 0 : 255)});
+    }
+  }
+  return kit::WriteCz(image);
+}
+
+fuzz::SeedShape ShapeOf(int format, std::uint16_t width, std::uint16_t height, std::uint16_t bpp) {
+  fuzz::SeedShape shape;
+  shape.format = format;
+  shape.width = width;
+  shape.height = height;
+  shape.bpp = bpp;
+  return shape;
+}
+
+void Save(const std::filesystem::path& dir, const std::string& name,
+          const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(dir);
+  fuzz::WriteWholeFile((dir / name).string(), bytes.data(), bytes.size());
+}
+
+void WriteCzSeeds(const std::filesystem::path& dir) {
+  int n = 0;
+  for (int format : {0, 1, 3, 4}) {
+    for (std::uint16_t bpp : {std::uint16_t{8}, std::uint16_t{24}, std::uint16_t{32}}) {
+      if (format == 4 && bpp != 32) continue;
+      fuzz::SeedShape shape = ShapeOf(format, 40, 30, bpp);
+      Save(dir, "plain" + std::to_string(n++), Picture(shape, static_cast<std::uint32_t>(n)));
+      shape.boundsWidth = 128;
+      shape.boundsHeight = 96;
+      shape.offsetX = 20;
+      shape.offsetY = 10;
+      Save(dir, "placed" + std::to_string(n++), Picture(shape, static_cast<std::uint32_t>(n)));
+    }
+  }
+  // A header-only CZ2, a 15-byte header and a crop.
+  kit::CzImage cz2;
+  cz2.format = 2;
+  cz2.width = 8;
+  cz2.height = 8;
+  cz2.headerLength = 36;
+  Save(dir, "cz2", kit::WriteCz(cz2));
+  kit::CzImage shortHeader;
+  shortHeader.format = 3;
+  shortHeader.width = 9;
+  shortHeader.height = 7;
+  shortHeader.bpp = 24;
+  shortHeader.pixels = kit::GradientNoisePixels(9, 7, 3, 5);
+  Save(dir, "short_header", kit::WriteCz(shortHeader));
+  kit::CzImage cropped = shortHeader;
+  cropped.headerLength = 28;
+  cropped.cropWidth = 5;
+  cropped.cropHeight = 4;
+  cropped.maxBlockRaw = 40;
+  Save(dir, "cropped_blocks", kit::WriteCz(cropped));
+}
+
+void WriteArchiveSeeds(const std::filesystem::path& dir) {
+  fuzz::SeedShape small = ShapeOf(3, 24, 16, 32);
+  small.boundsWidth = 1280;
+  small.boundsHeight = 960;
+  const auto picture = Picture(small, 7);
+  const auto ogg = kit::OggPak(kit::Bytes("OggS and some audio"));
+
+  kit::PakSpec named;
+  named.entries = {{"bg001ks", picture, {}, {}},  {"voice01", ogg, {}, {}},
+                   {"fgay02b", picture, {}, {}},  {"fgay05c.cz3", picture, {}, {}},
+                   {"tate_all", picture, {}, {}}, {"readme", kit::Bytes("RIFF....WAVE"), {}, {}}};
+  auto bytes = kit::BuildPak(named);
+  for (std::uint8_t folder = 0; folder < 6; ++folder) {
+    bytes[8] = folder;  // not interpreted by the loader: the fuzz target's folder choice
+    Save(dir, "named" + std::to_string(folder), bytes);
+  }
+
+  kit::PakSpec numbered = named;
+  numbered.names = false;
+  numbered.extras = true;
+  Save(dir, "numbered_extras", kit::BuildPak(numbered));
+
+  kit::PakSpec lead = named;
+  lead.leadString = "lead";
+  lead.blockSize = 0x800;
+  lead.skipped = kit::LeWords({0xFFFFFFFFu, 1u});
+  Save(dir, "lead_string_skip", kit::BuildPak(lead));
+
+  Save(dir, "many", kit::BuildPak(kit::ManyEntries(300, true)));
+  Save(dir, "many_numbered", kit::BuildPak(kit::ManyEntries(300, false)));
+}
+
+void WriteCompositeSeeds(const std::filesystem::path& dir) {
+  const auto& scenarios = fuzz::CompositeScenarios();
+  for (std::size_t s = 0; s < scenarios.size(); ++s) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (std::size_t k = 0; k < scenarios[s].fuzzed.size(); ++k) {
+      chunks.push_back(
+          Picture(scenarios[s].fuzzed[k].seed, static_cast<std::uint32_t>(s * 16 + k)));
+    }
+    std::vector<std::uint8_t> input{static_cast<std::uint8_t>(s)};
+    const auto joined = fuzz::JoinChunks(chunks);
+    input.insert(input.end(), joined.begin(), joined.end());
+    // A chunk that happens to hold the separator would split wrongly; say so.
+    if (fuzz::SplitChunks(input.data() + 1, input.size() - 1).size() != chunks.size()) {
+      std::fprintf(stderr, "scenario %zu: a picture contains the chunk separator\n", s);
+      std::exit(1);
+    }
+    Save(dir, "scenario" + std::to_string(s), input);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  WriteArchiveSeeds(out / "archive");
+  WriteCzSeeds(out / "cz");
+  WriteCompositeSeeds(out / "composite");
+  return 0;
+}
