@@ -42,15 +42,20 @@ bool MatchSet(const char*& pattern, char c, bool& wellFormed) {
   return result;
 }
 
-}  // namespace
-
-bool MatchNamePattern(const char* nameBuffer, const char* pattern) {
-  std::size_t offset = 0;
+// Tests the pattern's characters from `offset` on. `width` receives how many
+// name characters it covered when it matched.
+bool MatchFrom(const char* nameBuffer, std::size_t offset, const char* pattern, bool requireEnd,
+               std::size_t& width) {
+  const std::size_t start = offset;
   const char* p = pattern;
   while (*p != '\0') {
     if (offset >= kNameBufferSize) return false;
     const char c = nameBuffer[offset];
-    if (*p == '*') return p[1] == '\0';
+    if (*p == '*') {
+      if (p[1] != '\0') return false;
+      width = offset - start;
+      return true;
+    }
     if (*p == '?') {
       ++p;
     } else if (*p == '[') {
@@ -63,7 +68,25 @@ bool MatchNamePattern(const char* nameBuffer, const char* pattern) {
     }
     ++offset;
   }
-  return offset < kNameBufferSize && nameBuffer[offset] == '\0';
+  if (requireEnd && (offset >= kNameBufferSize || nameBuffer[offset] != '\0')) return false;
+  width = offset - start;
+  return true;
+}
+
+}  // namespace
+
+bool MatchNamePattern(const char* nameBuffer, const char* pattern) {
+  return MatchNamePatternAt(nameBuffer, 0, pattern);
+}
+
+bool MatchNamePatternAt(const char* nameBuffer, std::size_t offset, const char* pattern) {
+  std::size_t width = 0;
+  return MatchFrom(nameBuffer, offset, pattern, true, width);
+}
+
+bool MatchNamePrefix(const char* nameBuffer, const char* pattern, std::size_t& width) {
+  width = 0;
+  return MatchFrom(nameBuffer, 0, pattern, false, width);
 }
 
 bool ContainsText(const char* text, const char* needle) {
