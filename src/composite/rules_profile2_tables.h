@@ -1,0 +1,128 @@
+// Constant data of the third title's rules: the numbered tables that choose a
+// base by entry number (character and event archives), the five-digit names
+// those bases go by, and the rows of the name branches. Selection of a branch
+// and the placements of the numbered archives live in rules_profile2.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bitmap/dib.h"
+
+namespace vesmar {
+
+// ---- Numbered tables -------------------------------------------------------
+
+inline constexpr std::int32_t kNoBase = 0;  // entry numbers start at 1
+
+enum class BaseRule : std::uint8_t {
+  None,      // every N of the range gets no base
+  Fixed,     // every N gets `a`
+  Cycle,     // a + (N - s) mod k; `nonePhase` (if >= 0) gets no base instead
+  Minus,     // N - a
+  EvenOdd,   // `a` for even N, `k` for odd N (kNoBase allowed)
+  Sequence,  // values[(N - s) mod count]: a cycle of listed bases from s
+  InOrder,   // values[N - first]: one listed base per N of the range
+};
+
+struct BaseRuleSpec {
+  BaseRule rule = BaseRule::None;
+  std::int32_t a = 0;
+  std::int32_t s = 0;
+  std::int32_t k = 0;
+  std::int32_t nonePhase = -1;
+  const std::int16_t* values = nullptr;  // Sequence, InOrder; kNoBase = none
+  std::int32_t count = 0;
+};
+
+struct NumberedRow {
+  std::int32_t first;  // N range, inclusive
+  std::int32_t last;
+  BaseRuleSpec base;
+};
+
+// A single N or short run whose base differs from its row's rule.
+struct NumberedException {
+  std::int32_t first;
+  std::int32_t last;
+  std::int32_t base;  // kNoBase: none
+};
+
+struct NumberedTable {
+  const NumberedRow* rows;
+  std::size_t rowCount;
+  const NumberedException* exceptions;
+  std::size_t exceptionCount;
+};
+
+// The one evaluator of both tables: the base number for entry number `n`, or
+// kNoBase when the table lists none (or does not list n at all).
+std::int32_t NumberedBase(const NumberedTable& table, std::int32_t n);
+
+extern const NumberedTable kCharacterBaseTable;  // numbered character pictures
+extern const NumberedTable kEventBaseTable;      // numbered event pictures
+
+// Character pictures whose canvas is 1080 wide instead of 960.
+bool HasWideCharacterCanvas(std::int32_t n);
+
+// The base of every character picture the fifteenth virtual entry stands for.
+inline constexpr std::int32_t kVirtual15First = 367;
+inline constexpr std::int32_t kVirtual15Last = 565;
+inline constexpr std::int32_t kVirtual15Base = 378;
+
+// Largest base number either table names.
+inline constexpr std::int32_t kLargestNumberedBase = 1888;
+
+// The constant five-digit name ("00043") of base `number`, 1 to
+// kLargestNumberedBase; nullptr outside that range.
+const char* FiveDigitName(std::int32_t number);
+
+// ---- Name branches ---------------------------------------------------------
+
+enum class RowCondition : std::uint8_t {
+  Always,
+  CharAtIn,  // nameBuffer[offset] is one of `chars`
+  Bounds,    // boundsWidth == width and boundsHeight == height
+  Virtual,   // the virtual number equals `number`
+};
+
+struct NamedCondition {
+  RowCondition kind = RowCondition::Always;
+  std::int32_t offset = 0;
+  const char* chars = nullptr;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t number = 0;
+};
+
+inline constexpr std::int32_t kLeaveField = INT32_MIN;
+
+// A fraction with den 0 and a size with width 0 leave their fields alone, as
+// does a fill whose width is 0 and a depth of 0.
+struct RowFraction {
+  std::int32_t num = 0;
+  std::int32_t den = 0;
+};
+struct RowSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct NamedRow {
+  std::int32_t branch = 0;  // 4 to 14
+  const char* pattern = nullptr;
+  NamedCondition condition = {};
+  RowSize canvas = {};
+  RowFraction scale = {};
+  RowFraction scaleY = {};
+  std::int32_t offsetX = kLeaveField;
+  std::int32_t offsetY = kLeaveField;
+  FillRect fill1 = {};
+  FillRect fill2 = {};
+  std::int16_t depthOverride = 0;
+};
+
+extern const NamedRow kNamedRows[];
+extern const std::size_t kNamedRowCount;
+
+}  // namespace vesmar
