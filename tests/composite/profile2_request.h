@@ -1,5 +1,5 @@
-// Running the third title's rule function on one request: a CZ header built by
-// the kit, the name and path as the pipeline prepares them, an index that is
+// Running the third title's rule function on one request: a CZ header built in
+// code, the name and path as the pipeline prepares them, an index that is
 // either a real archive's or an in-memory one holding just an entry count.
 #pragma once
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "composite/composition_rule.h"
-#include "kit/cz_writer.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
@@ -23,7 +22,7 @@ struct RuleRequest {
   std::string path;  // lower-cased, cut at its last '.'
   std::uint16_t boundsWidth = 1280;
   std::uint16_t boundsHeight = 820;
-  std::optional<std::uint16_t> tail;  // a 36-byte header carrying tailValue
+  std::optional<std::uint16_t> tail = std::nullopt;  // a 36-byte header carrying tailValue
   std::int32_t virtualNumber = 0;
 };
 
@@ -33,15 +32,24 @@ struct RuleOutcome {
   std::string base;  // the base's text, "" for none
 };
 
+// Only the header: the rules never read pixels. 28 bytes, or 36 with a tail.
 inline std::vector<std::uint8_t> HeaderBytes(const RuleRequest& request) {
-  kit::CzImage image;
-  image.format = 3;
-  image.bpp = 32;
-  image.headerLength = request.tail.has_value() ? 36 : 28;
-  image.boundsWidth = request.boundsWidth;
-  image.boundsHeight = request.boundsHeight;
-  image.tailValue = request.tail.value_or(0);
-  return kit::WriteCzHeader(image);
+  std::vector<std::uint8_t> bytes(request.tail.has_value() ? 36 : 28, 0);
+  auto put16 = [&bytes](std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  bytes[0] = 'C';
+  bytes[1] = 'Z';
+  bytes[2] = '3';
+  bytes[4] = static_cast<std::uint8_t>(bytes.size());  // headerLength 28 or 36
+  put16(8, 1);                                         // width
+  put16(10, 1);                                        // height
+  put16(12, 32);                                       // bitsPerPixel
+  put16(24, request.boundsWidth);
+  put16(26, request.boundsHeight);
+  if (request.tail.has_value()) put16(30, *request.tail);
+  return bytes;
 }
 
 inline RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
@@ -49,9 +57,15 @@ inline RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index
   std::vector<std::uint8_t> bytes = HeaderBytes(request);
   char nameBuffer[kNameBufferSize] = {};
   std::memcpy(nameBuffer, request.name.data(), request.name.size());
-  const std::uint32_t position = (static_cast<std::uint32_t>(request.virtualNumber) << 24) | 0x10000u;
-  RuleInputs inputs{file,         &index,     bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                    request.path.c_str(), nameBuffer, position};
+  const std::uint32_t position =
+      (static_cast<std::uint32_t>(request.virtualNumber) << 24) | 0x10000u;
+  RuleInputs inputs{file,
+                    &index,
+                    bytes.data(),
+                    static_cast<std::uint32_t>(bytes.size()),
+                    request.path.c_str(),
+                    nameBuffer,
+                    position};
   RuleOutcome outcome;
   outcome.rule = start;
   outcome.matched = MatchRulesProfile2(inputs, 2, outcome.rule);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct OpenArchive {
 };
 
 kit::PakItem Item(const std::string& name) {
-  return {.name = name, .bytes = kit::Bytes("CZ3\x0f entry " + name)};
+  kit::PakItem item;
+  item.name = name;
+  item.bytes = kit::Bytes("CZ3 entry " + name);
+  return item;
 }
 
 kit::PakSpec Archive(const std::vector<std::string>& names) {
@@ -48,8 +52,8 @@ kit::PakSpec Archive(const std::vector<std::string>& names) {
 }
 
 // Every probe of the third title, between ordinary entries.
-const std::vector<std::string> kAllProbes = {"aa",           "ed01_umb",  "tt_tta_bg06",
-                                             "bt_acc_icon000", "pt_cgkd40", "gm_ba_ball00", "zz"};
+const std::vector<std::string> kAllProbes = {
+    "aa", "ed01_umb", "tt_tta_bg06", "bt_acc_icon000", "pt_cgkd40", "gm_ba_ball00", "zz"};
 
 struct NamedCase {
   const char* name;
@@ -60,6 +64,10 @@ struct NamedCase {
   bool matched;
   CompositionRule want;
 };
+void PrintTo(const NamedCase& c, std::ostream* os) {
+  *os << c.name << " in " << c.path << " " << c.width << "x" << c.height << " virtual "
+      << c.virtualNumber;
+}
 
 class NamedRowTest : public ::testing::TestWithParam<NamedCase> {
  protected:
@@ -86,143 +94,243 @@ TEST_P(NamedRowTest, FirstFittingRowOfTheBranch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Branch4, NamedRowTest,
-    ::testing::Values(
-        NamedCase{"fgsy05a_", kOthPath, 1280, 720, 0, true,
-                  {.scaleXNum = 1920, .scaleXDen = 1856, .depthOverride = 24}},
-        NamedCase{"fgsy05b_", kOthPath, 1280, 720, 0, true,
-                  {.scaleXNum = 1920, .scaleXDen = 4096, .depthOverride = 24}},
-        NamedCase{"fgsy05a_x", kOthPath, 1280, 720, 0, false, {}},
-        NamedCase{"fgsy05a", kOthPath, 1280, 720, 0, false, {}}));
+    ::testing::Values(NamedCase{"fgsy05a_",
+                                kOthPath,
+                                1280,
+                                720,
+                                0,
+                                true,
+                                {.scaleXNum = 1920, .scaleXDen = 1856, .depthOverride = 24}},
+                      NamedCase{"fgsy05b_",
+                                kOthPath,
+                                1280,
+                                720,
+                                0,
+                                true,
+                                {.scaleXNum = 1920, .scaleXDen = 4096, .depthOverride = 24}},
+                      NamedCase{"fgsy05a_x", kOthPath, 1280, 720, 0, false, {}},
+                      NamedCase{"fgsy05a", kOthPath, 1280, 720, 0, false, {}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Branch5, NamedRowTest,
-    ::testing::Values(
-        NamedCase{"ed05_bg00", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 960,
-                   .scaleXDen = 1067,
-                   .canvasWidth = 960,
-                   .canvasHeight = 960,
-                   .offsetX = -7}},
-        NamedCase{"ed05_bg02x", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 960,
-                   .scaleXDen = 1067,
-                   .canvasWidth = 960,
-                   .canvasHeight = 960,
-                   .offsetX = -7}},
-        NamedCase{"ed05_bg03", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 960,
-                   .scaleXDen = 1067,
-                   .canvasWidth = 960,
-                   .canvasHeight = 960,
-                   .offsetX = -7}},
-        NamedCase{"ed05_bg01", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 840,
-                   .scaleXDen = 934,
-                   .canvasWidth = 960,
-                   .canvasHeight = 840,
-                   .offsetX = -7}},
-        NamedCase{"ed05_cut01", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 2526,
-                   .scaleXDen = 2816,
-                   .canvasWidth = 2526,
-                   .canvasHeight = 1920,
-                   .offsetY = 273}},
-        NamedCase{"ed05_cutx", kOthPath, 0, 0, 0, true,
-                  {.scaleXNum = 2526,
-                   .scaleXDen = 2816,
-                   .canvasWidth = 2526,
-                   .canvasHeight = 1920,
-                   .offsetY = 273}},
-        NamedCase{"ed05_bg04", kOthPath, 0, 0, 0, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Branch5, NamedRowTest,
+                         ::testing::Values(NamedCase{"ed05_bg00",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 960,
+                                                      .scaleXDen = 1067,
+                                                      .canvasWidth = 960,
+                                                      .canvasHeight = 960,
+                                                      .offsetX = -7}},
+                                           NamedCase{"ed05_bg02x",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 960,
+                                                      .scaleXDen = 1067,
+                                                      .canvasWidth = 960,
+                                                      .canvasHeight = 960,
+                                                      .offsetX = -7}},
+                                           NamedCase{"ed05_bg03",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 960,
+                                                      .scaleXDen = 1067,
+                                                      .canvasWidth = 960,
+                                                      .canvasHeight = 960,
+                                                      .offsetX = -7}},
+                                           NamedCase{"ed05_bg01",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 840,
+                                                      .scaleXDen = 934,
+                                                      .canvasWidth = 960,
+                                                      .canvasHeight = 840,
+                                                      .offsetX = -7}},
+                                           NamedCase{"ed05_cut01",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 2526,
+                                                      .scaleXDen = 2816,
+                                                      .canvasWidth = 2526,
+                                                      .canvasHeight = 1920,
+                                                      .offsetY = 273}},
+                                           NamedCase{"ed05_cutx",
+                                                     kOthPath,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     true,
+                                                     {.scaleXNum = 2526,
+                                                      .scaleXDen = 2816,
+                                                      .canvasWidth = 2526,
+                                                      .canvasHeight = 1920,
+                                                      .offsetY = 273}},
+                                           NamedCase{"ed05_bg04", kOthPath, 0, 0, 0, false, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Branch6, NamedRowTest,
     ::testing::Values(
-        NamedCase{"ef_mt_bg01", kOthPath, 8, 110, 0, true,
+        NamedCase{"ef_mt_bg01",
+                  kOthPath,
+                  8,
+                  110,
+                  0,
+                  true,
                   {.scaleXNum = 120,
                    .scaleXDen = 1,
                    .scaleYNum = 6,
                    .scaleYDen = 5,
                    .canvasWidth = 960,
                    .canvasHeight = 132}},
-        NamedCase{"ef_mt_title00", kOthPath, 0, 0, 0, true,
+        NamedCase{"ef_mt_title00",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6,
                    .scaleXDen = 5,
                    .canvasWidth = 960,
                    .canvasHeight = 132,
                    .offsetX = 160}},
-        NamedCase{"ef_mt_title01", kOthPath, 0, 0, 0, true,
+        NamedCase{"ef_mt_title01",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6,
                    .scaleXDen = 5,
                    .canvasWidth = 960,
                    .canvasHeight = 132,
                    .offsetX = 160}},
-        NamedCase{"ef_mt_title23", kOthPath, 0, 0, 0, true,  // offset 12 decides, not 11
+        NamedCase{"ef_mt_title23",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,  // offset 12 decides, not 11
                   {.scaleXNum = 6,
                    .scaleXDen = 5,
                    .canvasWidth = 960,
                    .canvasHeight = 132,
                    .offsetX = 160}},
-        NamedCase{"ef_mt_title02", kOthPath, 0, 0, 0, true,
+        NamedCase{"ef_mt_title02",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6,
                    .scaleXDen = 5,
                    .canvasWidth = 960,
                    .canvasHeight = 132,
                    .offsetX = 120}},
-        NamedCase{"ef_mt_title_x", kOthPath, 0, 0, 0, true,
+        NamedCase{"ef_mt_title_x",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6, .scaleXDen = 5, .canvasWidth = 960, .canvasHeight = 132}},
         // offset 12 past the end holds the zero filling: no offset either
-        NamedCase{"ef_mt_title", kOthPath, 0, 0, 0, true,
+        NamedCase{"ef_mt_title",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6, .scaleXDen = 5, .canvasWidth = 960, .canvasHeight = 132}},
         NamedCase{"ef_mt_x", kOthPath, 0, 0, 0, false, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Branches7To9, NamedRowTest,
-    ::testing::Values(NamedCase{"gs_an_yae30", kOthPath, 0, 0, 0, true,
-                                {.scaleXNum = 5,
-                                 .scaleXDen = 6,
-                                 .canvasWidth = 960,
-                                 .canvasHeight = 720,
-                                 .offsetX = 140,
-                                 .offsetY = 120}},
-                      NamedCase{"gs_an_yae30a", kOthPath, 0, 0, 0, false, {}},
-                      NamedCase{"mg_tnr_01", kOthPath, 0, 0, 0, true,
-                                {.scaleXNum = 6, .scaleXDen = 5}},
-                      NamedCase{"mg_tnr", kOthPath, 0, 0, 0, false, {}},
-                      NamedCase{"nyef_episode06b01", kOthPath, 0, 0, 0, true,
-                                {.scaleXNum = 6, .scaleXDen = 5}},
-                      NamedCase{"nyef_kd17_06", kOthPath, 0, 0, 0, true,
-                                {.scaleXNum = 3, .scaleXDen = 4}},
-                      NamedCase{"nyef_kd17_06b", kOthPath, 0, 0, 0, false, {}}));
+    ::testing::Values(
+        NamedCase{"gs_an_yae30",
+                  kOthPath,
+                  0,
+                  0,
+                  0,
+                  true,
+                  {.scaleXNum = 5,
+                   .scaleXDen = 6,
+                   .canvasWidth = 960,
+                   .canvasHeight = 720,
+                   .offsetX = 140,
+                   .offsetY = 120}},
+        NamedCase{"gs_an_yae30a", kOthPath, 0, 0, 0, false, {}},
+        NamedCase{"mg_tnr_01", kOthPath, 0, 0, 0, true, {.scaleXNum = 6, .scaleXDen = 5}},
+        NamedCase{"mg_tnr", kOthPath, 0, 0, 0, false, {}},
+        NamedCase{"nyef_episode06b01", kOthPath, 0, 0, 0, true, {.scaleXNum = 6, .scaleXDen = 5}},
+        NamedCase{"nyef_kd17_06", kOthPath, 0, 0, 0, true, {.scaleXNum = 3, .scaleXDen = 4}},
+        NamedCase{"nyef_kd17_06b", kOthPath, 0, 0, 0, false, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Branch10, NamedRowTest,
     ::testing::Values(
-        NamedCase{"title01", kSysPath, 1280, 720, 0, true,
+        NamedCase{"title01",
+                  kSysPath,
+                  1280,
+                  720,
+                  0,
+                  true,
                   {.scaleXNum = 3,
                    .scaleXDen = 4,
                    .canvasWidth = 960,
                    .canvasHeight = 720,
                    .fillRects = {{kWhite, 0, 428, 960, 292}, {}}}},
-        NamedCase{"title02", kSysPath, 1280, 720, 0, true,
+        NamedCase{"title02",
+                  kSysPath,
+                  1280,
+                  720,
+                  0,
+                  true,
                   {.scaleXNum = 3,
                    .scaleXDen = 4,
                    .canvasWidth = 960,
                    .canvasHeight = 720,
                    .fillRects = {{kWhite, 0, 428, 960, 292}, {}}}},
-        NamedCase{"titlxx1", kSysPath, 1280, 720, 0, true,
+        NamedCase{"titlxx1",
+                  kSysPath,
+                  1280,
+                  720,
+                  0,
+                  true,
                   {.scaleXNum = 3,
                    .scaleXDen = 4,
                    .canvasWidth = 960,
                    .canvasHeight = 720,
                    .fillRects = {{kWhite, 0, 428, 960, 292}, {}}}},
-        NamedCase{"title03", kSysPath, 1280, 720, 0, true,
+        NamedCase{"title03",
+                  kSysPath,
+                  1280,
+                  720,
+                  0,
+                  true,
                   {.scaleXNum = 3,
                    .scaleXDen = 4,
                    .canvasWidth = 960,
                    .canvasHeight = 720,
                    .fillRects = {{kWhite, 0, 540, 960, 180}, {kWhite, 710, 500, 250, 40}}}},
-        NamedCase{"title04", kSysPath, 1280, 720, 0, true,
+        NamedCase{"title04",
+                  kSysPath,
+                  1280,
+                  720,
+                  0,
+                  true,
                   {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 720}},
         NamedCase{"title01", kSysPath, 1024, 768, 0, true, {.scaleXNum = 3, .scaleXDen = 4}},
         NamedCase{"title03", kSysPath, 1280, 721, 0, true, {.scaleXNum = 3, .scaleXDen = 4}}));
@@ -230,20 +338,35 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Branches11To14, NamedRowTest,
     ::testing::Values(
-        NamedCase{"tt_tta_bg06", kSysPath, 0, 0, 0, true,
+        NamedCase{"tt_tta_bg06",
+                  kSysPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 270,
                    .scaleXDen = 320,
                    .canvasWidth = 270,
                    .canvasHeight = 102,
                    .offsetX = -16,
                    .offsetY = 4}},
-        NamedCase{"tt_tta_bg06", kSysPath, 0, 0, 13, true,
+        NamedCase{"tt_tta_bg06",
+                  kSysPath,
+                  0,
+                  0,
+                  13,
+                  true,
                   {.scaleXNum = 538,
                    .scaleXDen = 320,
                    .canvasWidth = 540,
                    .canvasHeight = 156,
                    .offsetX = -11}},
-        NamedCase{"tt_tta_bg06", kSysPath, 0, 0, 14, true,
+        NamedCase{"tt_tta_bg06",
+                  kSysPath,
+                  0,
+                  0,
+                  14,
+                  true,
                   {.scaleXNum = 270,
                    .scaleXDen = 320,
                    .canvasWidth = 270,
@@ -255,10 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
         NamedCase{"bt_wx", kBattlePath, 0, 0, 0, false, {}},
         // only the vertical scale: no match, yet the field is left set
         NamedCase{"gm_cut_bg01", kGmPath, 0, 0, 0, false, {.scaleYNum = 6, .scaleYDen = 5}},
-        NamedCase{"gm_cut_face01", kGmPath, 0, 0, 0, true,
+        NamedCase{"gm_cut_face01",
+                  kGmPath,
+                  0,
+                  0,
+                  0,
+                  true,
                   {.scaleXNum = 6, .scaleXDen = 5, .offsetX = -8}},
-        NamedCase{"gm_cut_line", kGmPath, 0, 0, 0, true,
-                  {.scaleXNum = 6, .scaleXDen = 5, .offsetX = -8}},
+        NamedCase{
+            "gm_cut_line", kGmPath, 0, 0, 0, true, {.scaleXNum = 6, .scaleXDen = 5, .offsetX = -8}},
         NamedCase{"pt_y01", kPtPath, 0, 0, 0, true, {.scaleXNum = 6, .scaleXDen = 5}},
         // "pt" is a short substring: a directory called script is enough
         NamedCase{"pt_y01", "c:/script/othcg", 0, 0, 0, true, {.scaleXNum = 6, .scaleXDen = 5}},
@@ -274,20 +402,19 @@ TEST(Profile2Probe, MissingProbeSetsNothing) {
     const char* path;
     const char* missing;
   };
-  for (const Case& c : {Case{"ed05_bg00", kOthPath, "ed01_umb"},
-                        Case{"tt_tta_bg06", kSysPath, "tt_tta_bg06"},
-                        Case{"title01", kSysPath, "tt_tta_bg06"},
-                        Case{"bt_wp_icon01", kBattlePath, "bt_acc_icon000"},
-                        Case{"gm_cut_face01", kGmPath, "gm_ba_ball00"},
-                        Case{"pt_y01", kPtPath, "pt_cgkd40"}}) {
+  for (const Case& c :
+       {Case{"ed05_bg00", kOthPath, "ed01_umb"}, Case{"tt_tta_bg06", kSysPath, "tt_tta_bg06"},
+        Case{"title01", kSysPath, "tt_tta_bg06"},
+        Case{"bt_wp_icon01", kBattlePath, "bt_acc_icon000"},
+        Case{"gm_cut_face01", kGmPath, "gm_ba_ball00"}, Case{"pt_y01", kPtPath, "pt_cgkd40"}}) {
     std::vector<std::string> names;
     for (const std::string& probe : kAllProbes) {
       if (probe != c.missing) names.push_back(probe);
     }
     OpenArchive archive(Archive(names));
-    const RuleOutcome got = RunProfile2(
-        {.name = c.name, .path = c.path, .boundsWidth = 1280, .boundsHeight = 720},
-        archive.index, archive.handle.Get());
+    const RuleOutcome got =
+        RunProfile2({.name = c.name, .path = c.path, .boundsWidth = 1280, .boundsHeight = 720},
+                    archive.index, archive.handle.Get());
     EXPECT_FALSE(got.matched) << c.name;
     ExpectRule(got, "", {});
   }
@@ -315,10 +442,8 @@ TEST(Profile2FirstBranch, NumberedBranchEndsTheSearchEvenWhenItSetsNothing) {
   kit::PakSpec spec = kit::ManyEntries(1910, true);
   spec.entries[5].name = "tt_tta_bg06";
   OpenArchive archive(spec);
-  const RuleRequest request{.name = "title01",
-                            .path = "c:/charcg/syscg",
-                            .boundsWidth = 1280,
-                            .boundsHeight = 720};
+  const RuleRequest request{
+      .name = "title01", .path = "c:/charcg/syscg", .boundsWidth = 1280, .boundsHeight = 720};
   RuleOutcome got = RunProfile2(request, archive.index, archive.handle.Get());
   EXPECT_FALSE(got.matched);
   ExpectRule(got, "", {});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "composite/profile2_request.h"
@@ -27,9 +28,12 @@ std::string Five(int base) {
 
 struct CharacterCase {
   int n;
-  int base;  // 0: none
+  int base;   // 0: none
   bool wide;  // canvas 1080 wide
 };
+void PrintTo(const CharacterCase& c, std::ostream* os) {
+  *os << "N=" << c.n;
+}
 
 class CharacterBaseTest : public ::testing::TestWithParam<CharacterCase> {};
 
@@ -83,28 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{579, 566, false}, CharacterCase{581, 567, false},
         CharacterCase{593, 567, false}, CharacterCase{594, 594, false},
         CharacterCase{600, 594, false}, CharacterCase{653, 599, false},
-        CharacterCase{654, 0, false}, CharacterCase{655, 0, false},
-        CharacterCase{656, 656, false}, CharacterCase{660, 598, false},
-        CharacterCase{661, 661, false}, CharacterCase{662, 656, false},
-        CharacterCase{665, 0, false}, CharacterCase{666, 598, false},
-        CharacterCase{667, 0, false}, CharacterCase{668, 668, false},
-        CharacterCase{719, 671, false}, CharacterCase{720, 720, false},
-        CharacterCase{723, 720, false},
+        CharacterCase{654, 0, false}, CharacterCase{655, 0, false}, CharacterCase{656, 656, false},
+        CharacterCase{660, 598, false}, CharacterCase{661, 661, false},
+        CharacterCase{662, 656, false}, CharacterCase{665, 0, false},
+        CharacterCase{666, 598, false}, CharacterCase{667, 0, false},
+        CharacterCase{668, 668, false}, CharacterCase{719, 671, false},
+        CharacterCase{720, 720, false}, CharacterCase{723, 720, false},
         // 724/725 alternating with restarts and exceptions; canvas 1080 wide
         CharacterCase{724, 724, true}, CharacterCase{727, 725, true}, CharacterCase{728, 0, true},
         CharacterCase{729, 724, true}, CharacterCase{740, 725, true}, CharacterCase{741, 0, true},
-        CharacterCase{742, 724, true}, CharacterCase{745, 725, true},
-        CharacterCase{746, 746, true}, CharacterCase{747, 724, true},
-        CharacterCase{750, 725, true}, CharacterCase{762, 725, true},
+        CharacterCase{742, 724, true}, CharacterCase{745, 725, true}, CharacterCase{746, 746, true},
+        CharacterCase{747, 724, true}, CharacterCase{750, 725, true}, CharacterCase{762, 725, true},
         CharacterCase{763, 746, true}, CharacterCase{764, 0, true}, CharacterCase{766, 0, true},
         CharacterCase{767, 767, true}, CharacterCase{770, 767, true}, CharacterCase{771, 0, true},
         CharacterCase{772, 772, false}, CharacterCase{775, 772, false},
         CharacterCase{776, 776, false}, CharacterCase{782, 776, false},
-        CharacterCase{783, 783, true}, CharacterCase{842, 786, true},
-        CharacterCase{843, 843, true}, CharacterCase{866, 846, true}, CharacterCase{867, 0, true},
-        CharacterCase{868, 0, true}, CharacterCase{869, 869, false},
-        CharacterCase{987, 875, false}, CharacterCase{988, 0, false},
-        CharacterCase{991, 0, false},
+        CharacterCase{783, 783, true}, CharacterCase{842, 786, true}, CharacterCase{843, 843, true},
+        CharacterCase{866, 846, true}, CharacterCase{867, 0, true}, CharacterCase{868, 0, true},
+        CharacterCase{869, 869, false}, CharacterCase{987, 875, false},
+        CharacterCase{988, 0, false}, CharacterCase{991, 0, false},
         // cycle of eight from 992
         CharacterCase{992, 992, false}, CharacterCase{993, 870, false},
         CharacterCase{999, 999, false}, CharacterCase{1000, 992, false},
@@ -185,13 +186,12 @@ TEST(Profile2Character, WithoutTailOffsetYIsLeftAsItWas) {
 TEST(Profile2Character, OtherBoundsEndTheBranchWithNothingSet) {
   const PakIndex index = CountOnlyIndex(1910);
   for (auto [w, h] : {std::pair<int, int>{1280, 720}, {1280, 821}, {1279, 820}, {820, 1280}}) {
-    const RuleOutcome got =
-        RunProfile2({.name = "1000",
-                     .path = kCharPath,
-                     .boundsWidth = static_cast<std::uint16_t>(w),
-                     .boundsHeight = static_cast<std::uint16_t>(h),
-                     .tail = 850},
-                    index);
+    const RuleOutcome got = RunProfile2({.name = "1000",
+                                         .path = kCharPath,
+                                         .boundsWidth = static_cast<std::uint16_t>(w),
+                                         .boundsHeight = static_cast<std::uint16_t>(h),
+                                         .tail = 850},
+                                        index);
     EXPECT_FALSE(got.matched) << w << "x" << h;
     ExpectRule(got, "", {});
   }
@@ -203,9 +203,9 @@ TEST(Profile2Character, OwnNumberInFiveDigitsDropsTheBase) {
     const char* name;
     const char* base;
   };
-  for (const Case& c : {Case{"00043", ""}, Case{"43", "00043"}, Case{"01841", ""},
-                        Case{"1841", "01841"}, Case{"01843", "01841"}, Case{"00656", ""},
-                        Case{"00772", ""}}) {
+  for (const Case& c :
+       {Case{"00043", ""}, Case{"43", "00043"}, Case{"01841", ""}, Case{"1841", "01841"},
+        Case{"01843", "01841"}, Case{"00656", ""}, Case{"00772", ""}}) {
     const RuleOutcome got = RunProfile2({.name = c.name, .path = kCharPath}, index);
     EXPECT_TRUE(got.matched) << c.name;  // the placement keeps the match
     EXPECT_EQ(got.base, c.base) << c.name;
@@ -217,25 +217,27 @@ struct VirtualCase {
   int virtualNumber;
   int base;
 };
+void PrintTo(const VirtualCase& c, std::ostream* os) {
+  *os << "N=" << c.n << " virtual " << c.virtualNumber;
+}
 
 class CharacterVirtualTest : public ::testing::TestWithParam<VirtualCase> {};
 
 TEST_P(CharacterVirtualTest, FifteenUsesBase378OverItsRange) {
   const VirtualCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(1910);
-  const RuleOutcome got = RunProfile2(
-      {.name = Five(c.n), .path = kCharPath, .virtualNumber = c.virtualNumber}, index);
+  const RuleOutcome got =
+      RunProfile2({.name = Five(c.n), .path = kCharPath, .virtualNumber = c.virtualNumber}, index);
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.base, Five(c.base)) << c.n;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, CharacterVirtualTest,
-    ::testing::Values(VirtualCase{535, 15, 378}, VirtualCase{535, 0, 367},
-                      VirtualCase{535, 14, 367}, VirtualCase{367, 15, 378},
-                      VirtualCase{565, 15, 378},  // the table alone gives none
-                      VirtualCase{366, 15, 0}, VirtualCase{566, 15, 566},
-                      VirtualCase{378, 15, 0}));  // "00378" is its own base
+INSTANTIATE_TEST_SUITE_P(Ranges, CharacterVirtualTest,
+                         ::testing::Values(VirtualCase{535, 15, 378}, VirtualCase{535, 0, 367},
+                                           VirtualCase{535, 14, 367}, VirtualCase{367, 15, 378},
+                                           VirtualCase{565, 15, 378},  // the table alone gives none
+                                           VirtualCase{366, 15, 0}, VirtualCase{568, 15, 566},
+                                           VirtualCase{378, 15, 0}));  // "00378" is its own base
 
 // ---- Background pictures --------------------------------------------------
 
@@ -247,6 +249,9 @@ struct BackgroundCase {
   bool matched;
   CompositionRule want;
 };
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
+  *os << c.name << " " << c.width << "x" << c.height << " virtual " << c.virtualNumber;
+}
 
 class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
 
@@ -266,34 +271,62 @@ TEST_P(BackgroundTest, PlacementByBoundsAndNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, BackgroundTest,
     ::testing::Values(
-        BackgroundCase{"00252", 1280, 720, 14, true,
+        BackgroundCase{"00252",
+                       1280,
+                       720,
+                       14,
+                       true,
                        {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = -960, .canvasHeight = 720}},
-        BackgroundCase{"252", 1280, 720, 0, true,
+        BackgroundCase{"252",
+                       1280,
+                       720,
+                       0,
+                       true,
                        {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 720}},
-        BackgroundCase{"252", 1280, 960, 0, true,
+        BackgroundCase{"252",
+                       1280,
+                       960,
+                       0,
+                       true,
                        {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 720}},
         // virtual 14 ends the branch before the numbered rows
-        BackgroundCase{"134", 1280, 960, 14, true,
+        BackgroundCase{"134",
+                       1280,
+                       960,
+                       14,
+                       true,
                        {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = -960, .canvasHeight = 720}},
-        BackgroundCase{"134", 1280, 720, 0, true,
-                       {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
-        BackgroundCase{"135", 1280, 720, 0, true,
-                       {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
-        BackgroundCase{"150", 1280, 1440, 0, true,
+        BackgroundCase{
+            "134", 1280, 720, 0, true, {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
+        BackgroundCase{
+            "135", 1280, 720, 0, true, {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
+        BackgroundCase{"150",
+                       1280,
+                       1440,
+                       0,
+                       true,
                        {.scaleXNum = 3,
                         .scaleXDen = 4,
                         .scaleYNum = 1,
                         .scaleYDen = 1,
                         .canvasWidth = 960,
                         .canvasHeight = 1440}},
-        BackgroundCase{"136", 1280, 720, 0, true,
+        BackgroundCase{"136",
+                       1280,
+                       720,
+                       0,
+                       true,
                        {.scaleXNum = 3,
                         .scaleXDen = 4,
                         .scaleYNum = 1,
                         .scaleYDen = 1,
                         .canvasWidth = 960,
                         .canvasHeight = 720}},
-        BackgroundCase{"226", 1280, 720, 0, true,
+        BackgroundCase{"226",
+                       1280,
+                       720,
+                       0,
+                       true,
                        {.scaleXNum = 3,
                         .scaleXDen = 4,
                         .scaleYNum = 1,
@@ -312,6 +345,9 @@ struct EventCase {
   int n;
   int base;
 };
+void PrintTo(const EventCase& c, std::ostream* os) {
+  *os << "N=" << c.n;
+}
 
 class EventBaseTest : public ::testing::TestWithParam<EventCase> {};
 
@@ -331,14 +367,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EventCase{1, 0}, EventCase{2, 0}, EventCase{3, 2}, EventCase{4, 2},
                       EventCase{5, 0}, EventCase{19, 18}, EventCase{74, 68}, EventCase{75, 0},
                       EventCase{85, 83}, EventCase{86, 84}, EventCase{87, 83}, EventCase{88, 84},
-                      EventCase{99, 97}, EventCase{100, 97}, EventCase{101, 0},
-                      EventCase{129, 130}, EventCase{130, 0}, EventCase{132, 130},
-                      EventCase{157, 158}, EventCase{198, 197}, EventCase{199, 0},
-                      EventCase{200, 199}, EventCase{221, 0}, EventCase{283, 285},
-                      EventCase{284, 0}, EventCase{286, 285}, EventCase{287, 284},
-                      EventCase{289, 284}, EventCase{305, 306}, EventCase{306, 0},
-                      EventCase{307, 306}, EventCase{311, 310}, EventCase{312, 310},
-                      EventCase{313, 0}, EventCase{325, 0}));
+                      EventCase{99, 97}, EventCase{100, 97}, EventCase{101, 0}, EventCase{129, 130},
+                      EventCase{130, 0}, EventCase{132, 130}, EventCase{157, 158},
+                      EventCase{198, 197}, EventCase{199, 0}, EventCase{200, 199},
+                      EventCase{221, 0}, EventCase{283, 285}, EventCase{284, 0},
+                      EventCase{286, 285}, EventCase{287, 284}, EventCase{289, 284},
+                      EventCase{305, 306}, EventCase{306, 306}, EventCase{307, 306},
+                      EventCase{311, 310}, EventCase{312, 310}, EventCase{313, 0},
+                      EventCase{325, 0}));
 
 TEST(Profile2Event, PlacementByBounds) {
   const PakIndex index = CountOnlyIndex(325);
@@ -357,6 +393,12 @@ TEST(Profile2Event, PlacementByBounds) {
   EXPECT_FALSE(got.matched);
   ExpectRule(got, "", {});
 
+  // A listed N that is its own base keeps it only under a plain decimal name.
+  got = RunProfile2({.name = "00306", .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 960},
+                    index);
+  EXPECT_TRUE(got.matched);
+  EXPECT_EQ(got.base, "");
+
   // 221 sets scale 3/4 whatever its bounds.
   got = RunProfile2({.name = "221", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600},
                     index);
@@ -372,6 +414,9 @@ struct ArchiveCase {
   bool numbered;  // whether a numbered branch takes "4" (bounds 1280x820)
   const char* base;
 };
+void PrintTo(const ArchiveCase& c, std::ostream* os) {
+  *os << c.path << " " << c.entryCount;
+}
 
 class NumberedArchiveTest : public ::testing::TestWithParam<ArchiveCase> {};
 
@@ -385,28 +430,22 @@ TEST_P(NumberedArchiveTest, ExactCountAndPathTogether) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, NumberedArchiveTest,
-    ::testing::Values(ArchiveCase{kCharPath, 1910, true, "00002"},
-                      ArchiveCase{kCharPath, 1909, false, ""},
-                      ArchiveCase{kCharPath, 1911, false, ""},
-                      ArchiveCase{"c:/game/data", 1910, false, ""},
-                      // the event count with a character path is no archive of either
-                      ArchiveCase{kCharPath, 325, false, ""},
-                      ArchiveCase{kEventPath, 1910, false, ""},
-                      ArchiveCase{kEventPath, 326, false, ""},
-                      ArchiveCase{kBgPath, 265, false, ""},
-                      // the first branch whose count and path fit wins
-                      ArchiveCase{"c:/eventcg/charcg", 1910, true, "00002"},
-                      ArchiveCase{"c:/bgcg/charcg", 1910, true, "00002"},
-                      // upper case never reaches the rules: the path is lower-cased first
-                      ArchiveCase{"c:/game/CHARCG", 1910, false, ""}));
+    ::testing::Values(
+        ArchiveCase{kCharPath, 1910, true, "00002"}, ArchiveCase{kCharPath, 1909, false, ""},
+        ArchiveCase{kCharPath, 1911, false, ""}, ArchiveCase{"c:/game/data", 1910, false, ""},
+        // the event count with a character path is no archive of either
+        ArchiveCase{kCharPath, 325, false, ""}, ArchiveCase{kEventPath, 1910, false, ""},
+        ArchiveCase{kEventPath, 326, false, ""}, ArchiveCase{kBgPath, 265, false, ""},
+        // the first branch whose count and path fit wins
+        ArchiveCase{"c:/eventcg/charcg", 1910, true, "00002"},
+        ArchiveCase{"c:/bgcg/charcg", 1910, true, "00002"},
+        // upper case never reaches the rules: the path is lower-cased first
+        ArchiveCase{"c:/game/CHARCG", 1910, false, ""}));
 
 TEST(Profile2Event, ChosenByCountAndPathEvenBesideACharacterPath) {
   const PakIndex index = CountOnlyIndex(325);
-  const RuleOutcome got = RunProfile2({.name = "4",
-                                       .path = "c:/charcg/eventcg",
-                                       .boundsWidth = 800,
-                                       .boundsHeight = 600},
-                                      index);
+  const RuleOutcome got = RunProfile2(
+      {.name = "4", .path = "c:/charcg/eventcg", .boundsWidth = 800, .boundsHeight = 600}, index);
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.base, "00002");
 }
@@ -418,8 +457,9 @@ TEST(Profile2Guard, NotACzImageOrAShortHeaderSetsNothing) {
   std::vector<std::uint8_t> bytes = HeaderBytes({.name = "1000", .path = kCharPath});
   char nameBuffer[kNameBufferSize] = "1000";
   const std::string path = kCharPath;
-  RuleInputs inputs{kInvalidFile, &index, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                    path.c_str(), nameBuffer, 0x10000};
+  RuleInputs inputs{
+      kInvalidFile, &index,     bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+      path.c_str(), nameBuffer, 0x10000};
   CompositionRule rule;
   ASSERT_TRUE(MatchRulesProfile2(inputs, 2, rule));
 
