@@ -8,6 +8,11 @@
 
 namespace vesmar {
 
+inline constexpr std::size_t kCzBaseHeaderSize = 15;
+inline constexpr std::size_t kCzExtensionSize = 13;
+inline constexpr std::size_t kCzTailSize = 8;
+inline constexpr std::size_t kCzPaletteSize = 1024;
+
 enum CzFormat : std::int32_t { Cz0 = 0, Cz1 = 1, Cz2 = 2, Cz3 = 3, Cz4 = 4, NotCz = 5 };
 
 struct CzHeader {
@@ -41,9 +46,17 @@ CzFormat CzFormatOf(const std::uint8_t* firstFour);
 bool ReadBounded(const std::uint8_t* data, std::size_t length, void* destination, std::size_t count,
                  std::size_t& position);
 
+// The 15-byte base header only: size 1..19,999, a CZ0-CZ4 magic, depth 8, 24
+// or 32 (above 32 is taken as 8). Clears the record first.
 bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                    CzHeader& header);
+// Base header, extension, tail and palette; on success `position` marks the
+// payload. On failure header and palette are cleared.
 bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                   CzHeader& header, CzPalette& palette);
+
+// Whether the header announces an extension the decoder reads (headerLength 16
+// or more, and not CZ2, whose header the decoder never reads past the base).
+bool CzHasExtension(const CzHeader& header);
 
 }  // namespace vesmar

@@ -1,0 +1,49 @@
+// Reading the block table. The count is checked against the bytes that remain
+// before anything is allocated for it.
+#include "cz/cz_block_table.h"
+
+#include "cz/cz_header.h"
+
+namespace vesmar {
+namespace {
+
+bool ReadU32(const std::uint8_t* data, std::size_t length, std::size_t& position,
+             std::uint32_t& value) {
+  std::uint8_t b[4];
+  if (!ReadBounded(data, length, b, 4, position)) return false;
+  value = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return true;
+}
+
+}  // namespace
+
+bool ReadCzBlockTable(const std::uint8_t* data, std::size_t length, std::size_t& position,
+                      CzBlockTable& table) {
+  table = {};
+  std::uint32_t blockCount = 0;
+  if (!ReadU32(data, length, position, blockCount)) return false;
+  if (blockCount == 0) return true;
+  // Eight bytes a block must remain before the array is made.
+  if (position > length || (length - position) / 8 < blockCount) return false;
+  try {
+    table.blocks.resize(blockCount);
+  } catch (...) {
+    table = {};
+    return false;
+  }
+  for (CzBlock& block : table.blocks) {
+    if (!ReadU32(data, length, position, block.codeCount) ||
+        !ReadU32(data, length, position, block.rawSize)) {
+      table = {};
+      return false;
+    }
+    table.totalCodes += block.codeCount;
+    table.totalRawSize += block.rawSize;
+    table.exactCodes += block.codeCount;
+    table.exactRawSize += block.rawSize;
+  }
+  return true;
+}
+
+}  // namespace vesmar

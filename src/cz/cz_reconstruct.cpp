@@ -1,0 +1,74 @@
+// Undoing the row differences of CZ3 and the plane differences of CZ4, one
+// forward pass each, reading the row above from the output itself.
+#include <cstring>
+#include <utility>
+
+#include "cz/cz_pixels.h"
+
+namespace vesmar {
+
+bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
+                     CzBuffer& out) {
+  out = {};
+  if (bytes == nullptr || size == 0 || header.width == 0 || header.height == 0) return false;
+  const std::size_t row = std::size_t{header.width} * (header.bitsPerPixel / 8u);
+  if (row == 0 || std::uint64_t{row} * header.height != size) return false;
+  CzBuffer buffer;
+  if (!AllocateCzBuffer(size, false, buffer)) return false;
+  const std::uint32_t band = CzBandHeight(header.height);
+  std::uint8_t* dst = buffer.bytes.get();
+  std::uint32_t place = 0;
+  for (std::uint32_t y = 0; y < header.height; ++y, bytes += row, dst += row) {
+    if (place == 0) {
+      std::memcpy(dst, bytes, row);
+    } else {
+      const std::uint8_t* above = dst - row;
+      for (std::size_t i = 0; i < row; ++i) {
+        dst[i] = static_cast<std::uint8_t>(above[i] + bytes[i]);
+      }
+    }
+    if (++place == band) place = 0;
+  }
+  out = std::move(buffer);
+  return true;
+}
+
+bool ReconstructPlanes(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
+                       CzBuffer& out) {
+  out = {};
+  if (bytes == nullptr || size == 0 || header.width == 0 || header.height == 0) return false;
+  const std::uint64_t count = std::uint64_t{header.width} * header.height;
+  if (size < count * 4) return false;
+  CzBuffer buffer;
+  if (!AllocateCzBuffer(count * 4, false, buffer)) return false;
+  const std::size_t width = header.width;
+  const std::size_t stride = width * 4;
+  const std::uint8_t* colour = bytes;
+  const std::uint8_t* alpha = bytes + count * 3;
+  std::uint8_t* dst = buffer.bytes.get();
+  const std::uint32_t band = CzBandHeight(header.height);
+  std::uint32_t place = 0;
+  for (std::uint32_t y = 0; y < header.height; ++y) {
+    if (place == 0) {
+      for (std::size_t x = 0; x < width; ++x, colour += 3, ++alpha, dst += 4) {
+        dst[0] = colour[0];
+        dst[1] = colour[1];
+        dst[2] = colour[2];
+        dst[3] = alpha[0];
+      }
+    } else {
+      for (std::size_t x = 0; x < width; ++x, colour += 3, ++alpha, dst += 4) {
+        const std::uint8_t* above = dst - stride;
+        dst[0] = static_cast<std::uint8_t>(above[0] + colour[0]);
+        dst[1] = static_cast<std::uint8_t>(above[1] + colour[1]);
+        dst[2] = static_cast<std::uint8_t>(above[2] + colour[2]);
+        dst[3] = static_cast<std::uint8_t>(above[3] + alpha[0]);
+      }
+    }
+    if (++place == band) place = 0;
+  }
+  out = std::move(buffer);
+  return true;
+}
+
+}  // namespace vesmar

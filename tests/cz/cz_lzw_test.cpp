@@ -1,0 +1,214 @@
+// Block-wise LZW: the dictionary's starting string of one 0x00 byte, the early
+// stops that still count, every block landing in its own region, and the
+// payload-level failures; plus round trips through the kit's encoder.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "cz/cz_block_table.h"
+#include "cz/cz_lzw.h"
+#include "kit/cz_writer.h"
+
+namespace vesmar {
+namespace {
+
+std::vector<std::uint8_t> CodeBytes(const std::vector<std::uint16_t>& codes) {
+  std::vector<std::uint8_t> out;
+  for (std::uint16_t c : codes) {
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return out;
+}
+
+// Decodes one block into a buffer pre-filled with 0xEE to show what was written.
+std::vector<std::uint8_t> DecodeOne(const std::vector<std::uint16_t>& codes,
+                                    std::uint32_t rawSize) {
+  std::vector<std::uint8_t> out(rawSize, 0xEE);
+  const std::vector<std::uint8_t> bytes = CodeBytes(codes);
+  EXPECT_TRUE(
+      DecodeLzwBlock(bytes.data(), static_cast<std::uint32_t>(codes.size()), rawSize, out.data()));
+  return out;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(DecodeLzwBlock, WorkedExamples) {
+  EXPECT_EQ(DecodeOne({0x41, 0x42, 0x101}, 4), (Bytes{0x41, 0x42, 0x41, 0x42}));
+  EXPECT_EQ(DecodeOne({0x41, 0x100}, 3), (Bytes{0x41, 0x00, 0x41}));
+  EXPECT_EQ(DecodeOne({0x41, 0x101}, 3), (Bytes{0x41, 0x41, 0x41}));
+  EXPECT_EQ(DecodeOne({0x100}, 2), (Bytes{0x00, 0x00}));
+  // 0x41 0x42 define 256 = 00 41 and 257 = 41 42; 0x102 = next: 42 + 42.
+  EXPECT_EQ(DecodeOne({0x41, 0x42, 0x102, 0x100}, 6), (Bytes{0x41, 0x42, 0x42, 0x42, 0x00, 0x41}));
+}
+
+TEST(DecodeLzwBlock, ACodeAboveNextEndsTheBlock) {
+  // 0x41 defines 256; next is 257, so 0x102 stops; 0x42 is never reached.
+  EXPECT_EQ(DecodeOne({0x41, 0x102, 0x42}, 4), (Bytes{0x41, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(DecodeLzwBlock, AStringThatDoesNotFitIsNotWritten) {
+  // 41, then 257 would be 41 41: only one byte of room is left.
+  EXPECT_EQ(DecodeOne({0x41, 0x101, 0x42}, 2), (Bytes{0x41, 0xEE}));
+  EXPECT_EQ(DecodeOne({0x41, 0x42}, 1), (Bytes{0x41}));
+}
+
+TEST(DecodeLzwBlock, StopsWhenTheDictionaryIsFull) {
+  // Every code defines an entry; after 65,280 codes entry 65,535 exists and
+  // the 65,281st code is not decoded.
+  std::vector<std::uint16_t> codes(65281, 0x41);
+  codes.back() = 0x42;
+  const Bytes out = DecodeOne(codes, 65281);
+  EXPECT_EQ(out[65279], 0x41);
+  EXPECT_EQ(out[65280], 0xEE);
+}
+
+TEST(DecodeLzwBlock, FailsWithoutWritingOnZeroRawSize) {
+  const Bytes codes = CodeBytes({0x41});
+  std::uint8_t out = 0xEE;
+  EXPECT_FALSE(DecodeLzwBlock(codes.data(), 1, 0, &out));
+  EXPECT_EQ(out, 0xEE);
+}
+
+TEST(DecodeLzwBlock, LongRunsDecodeExactly) {
+  // A run of one byte builds ever longer entries (the KwKwK case each time).
+  const Bytes raw(60000, 0x7F);
+  const std::vector<kit::LzwBlock> blocks = kit::LzwEncode(raw);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_LT(blocks[0].codes.size(), 400u);
+  EXPECT_EQ(DecodeOne(blocks[0].codes, blocks[0].rawSize), raw);
+}
+
+// A payload: block table followed by the codes.
+struct Payload {
+  Bytes bytes;
+  CzBlockTable table;
+  std::size_t position = 0;
+};
+
+Payload MakePayload(const std::vector<kit::LzwBlock>& blocks, std::size_t cut = 0) {
+  Payload p;
+  p.bytes = kit::WriteCzBlocks(blocks);
+  p.bytes.resize(p.bytes.size() - cut);
+  EXPECT_TRUE(ReadCzBlockTable(p.bytes.data(), p.bytes.size(), p.position, p.table));
+  return p;
+}
+
+TEST(DecodeCzBlocks, EveryBlockLandsInItsOwnRegion) {
+  // The first block stops at a code above next after one byte; the second
+  // still starts at byte 3, and the unreached bytes are 0.
+  Payload p = MakePayload({{{0x41, 0x105, 0x42}, 3}, {{0x43, 0x44}, 2}});
+  CzBuffer out;
+  ASSERT_TRUE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+  ASSERT_EQ(out.size, 5u);
+  EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + 5), (Bytes{0x41, 0, 0, 0x43, 0x44}));
+  EXPECT_EQ(p.table.totalCodes, 5u);
+  EXPECT_EQ(p.table.totalRawSize, 5u);
+}
+
+TEST(DecodeCzBlocks, ABlockOverrunningItsRawSizeStillCounts) {
+  Payload p = MakePayload({{{0x41, 0x42, 0x43}, 2}, {{0x44}, 1}});
+  CzBuffer out;
+  ASSERT_TRUE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+  EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), (Bytes{0x41, 0x42, 0x44}));
+}
+
+struct StopCase {
+  const char* name;
+  std::vector<kit::LzwBlock> blocks;
+  std::size_t cut;  // bytes cut off the end of the payload
+  bool ok;
+};
+class DecodeCzBlocksStops : public testing::TestWithParam<StopCase> {};
+TEST_P(DecodeCzBlocksStops, SucceedOnlyWhenTheRegionsAddUp) {
+  Payload p = MakePayload(GetParam().blocks, GetParam().cut);
+  CzBuffer out;
+  EXPECT_EQ(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out),
+            GetParam().ok);
+  EXPECT_EQ(out.bytes != nullptr, GetParam().ok);
+  if (!GetParam().ok) {
+    EXPECT_EQ(out.size, 0u);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Streams, DecodeCzBlocksStops,
+    testing::Values(StopCase{"ZeroRawSizeLast", {{{0x41}, 1}, {{0x42}, 0}}, 0, true},
+                    StopCase{
+                        "ZeroRawSizeBeforeMore", {{{0x41}, 1}, {{0x42}, 0}, {{0x43}, 1}}, 0, false},
+                    StopCase{"NoCodesLast", {{{0x41}, 1}, {{}, 0}}, 0, true},
+                    StopCase{"NoCodesBeforeMore", {{{0x41}, 1}, {{}, 1}}, 0, false},
+                    StopCase{"CodesMissing", {{{0x41}, 1}, {{0x42, 0x43}, 2}}, 1, false},
+                    StopCase{"CodesMissingOfAnEmptyRegion", {{{0x41}, 1}, {{0x42}, 0}}, 2, true},
+                    StopCase{"NoCodesAtAll", {{{}, 1}}, 0, false},
+                    StopCase{"NoRawSizeAtAll", {{{0x41}, 0}}, 0, false},
+                    StopCase{"MoreThanTheCodesCanMake", {{{0x41, 0x42}, 6}}, 0, false},
+                    StopCase{"AsMuchAsTheCodesCanMake", {{{0x41, 0x100}, 5}}, 0, true}),
+    [](const testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+
+TEST(DecodeCzBlocks, RefusesAnEmptyTable) {
+  const Bytes bytes = {0, 0, 0, 0};
+  std::size_t position = 0;
+  CzBlockTable table;
+  ASSERT_TRUE(ReadCzBlockTable(bytes.data(), bytes.size(), position, table));
+  EXPECT_TRUE(table.blocks.empty());
+  CzBuffer out;
+  EXPECT_FALSE(DecodeCzBlocks(bytes.data(), bytes.size(), table, position, out));
+}
+
+TEST(DecodeCzBlocks, RefusesRawSizesWhoseSumWraps) {
+  // 0x80000000 twice plus 3 sums to 3 in 32 bits.
+  Payload p = MakePayload({{{0x41, 0x42, 0x43}, 3}, {{0x41}, 0x80000000u}, {{0x41}, 0x80000000u}});
+  EXPECT_EQ(p.table.totalRawSize, 3u);
+  CzBuffer out;
+  EXPECT_FALSE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+}
+
+TEST(DecodeCzBlocks, RefusesAHugeClaimBehindAFewCodes) {
+  // A 19,999 x 19,999 picture's worth of bytes claimed by four codes.
+  Payload p = MakePayload({{{0x41, 0x42, 0x43, 0x44}, 19999u * 19999u * 4u}});
+  CzBuffer out;
+  EXPECT_FALSE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+}
+
+TEST(ReadCzBlockTable, RefusesACountTheInputCannotHold) {
+  Bytes bytes = kit::WriteCzBlocks({{{0x41}, 1}, {{0x42}, 1}});
+  std::size_t position = 0;
+  CzBlockTable table;
+  EXPECT_FALSE(ReadCzBlockTable(bytes.data(), 4 + 15, position = 0, table));
+  EXPECT_TRUE(table.blocks.empty());
+  bytes[3] = 0x10;  // a count of 0x10000002 blocks
+  EXPECT_FALSE(ReadCzBlockTable(bytes.data(), bytes.size(), position = 0, table));
+  EXPECT_FALSE(ReadCzBlockTable(bytes.data(), 3, position = 0, table));
+}
+
+TEST(LzwRoundTrip, RandomAndRepetitiveDataAcrossBlocks) {
+  std::mt19937 random(7);
+  Bytes raw(300000);
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    // Stretches of noise, of few symbols and of runs.
+    const std::size_t zone = (i / 5000) % 3;
+    raw[i] = static_cast<std::uint8_t>(zone == 0   ? random()
+                                       : zone == 1 ? random() % 4
+                                                   : (i / 700) & 0xFF);
+  }
+  for (std::size_t maxBlock :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{99999}}) {
+    if (maxBlock == 1) {
+      Bytes small(raw.begin(), raw.begin() + 50);
+      Payload p = MakePayload(kit::LzwEncode(small, 1));
+      CzBuffer out;
+      ASSERT_TRUE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+      EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), small);
+      continue;
+    }
+    Payload p = MakePayload(kit::LzwEncode(raw, maxBlock));
+    CzBuffer out;
+    ASSERT_TRUE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out))
+        << maxBlock;
+    EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), raw) << maxBlock;
+  }
+}
+
+}  // namespace
+}  // namespace vesmar
