@@ -142,26 +142,6 @@ bool ConditionHolds(const NamedCondition& condition, const char* nameBuffer,
   return false;
 }
 
-void ApplyNamedRow(const NamedRow& row, CompositionRule& rule) {
-  if (row.canvas.width != 0) {
-    rule.canvasWidth = row.canvas.width;
-    rule.canvasHeight = row.canvas.height;
-  }
-  if (row.scale.den != 0) {
-    rule.scaleXNum = row.scale.num;
-    rule.scaleXDen = row.scale.den;
-  }
-  if (row.scaleY.den != 0) {
-    rule.scaleYNum = row.scaleY.num;
-    rule.scaleYDen = row.scaleY.den;
-  }
-  if (row.offsetX != kLeaveField) rule.offsetX = row.offsetX;
-  if (row.offsetY != kLeaveField) rule.offsetY = row.offsetY;
-  if (row.fill1.width > 0) rule.fillRects[0] = row.fill1;
-  if (row.fill2.width > 0) rule.fillRects[1] = row.fill2;
-  if (row.depthOverride != 0) rule.depthOverride = row.depthOverride;
-}
-
 // The first row of `branch` that fits; a name that fits none gets nothing.
 void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const RuleHeader& header,
                      std::int32_t virtualNumber, CompositionRule& rule) {
@@ -169,7 +149,8 @@ void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const RuleHead
     const NamedRow& row = kNamedRows[i];
     if (row.branch != branch || !MatchNamePattern(nameBuffer, row.pattern)) continue;
     if (!ConditionHolds(row.condition, nameBuffer, header, virtualNumber)) continue;
-    ApplyNamedRow(row, rule);
+    ApplyRuleFields(row.fields, rule);
+    if (row.depthOverride != 0) rule.depthOverride = row.depthOverride;
     return;
   }
 }

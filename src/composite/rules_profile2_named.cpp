@@ -9,6 +9,9 @@
 namespace vesmar {
 namespace {
 
+constexpr NamedCondition Always() {
+  return {};
+}
 constexpr NamedCondition CharAt(std::int32_t offset, const char* chars) {
   return {RowCondition::CharAtIn, offset, chars, 0, 0, 0};
 }
@@ -20,119 +23,66 @@ constexpr NamedCondition VirtualIs(std::int32_t number) {
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::int16_t kOwnDepth = 0;
 
 }  // namespace
 
-extern const NamedRow kNamedRows[] = {
-    {.branch = 4, .pattern = "fgsy05a_", .scale = {1920, 1856}, .depthOverride = 24},
-    {.branch = 4, .pattern = "fgsy05b_", .scale = {1920, 4096}, .depthOverride = 24},
+// branch, name, condition, what the row assigns, output depth
+extern constinit const NamedRow kNamedRows[] = {
+    {4, "fgsy05a_", Always(), Fields().ScaleX(1920, 1856), 24},
+    {4, "fgsy05b_", Always(), Fields().ScaleX(1920, 4096), 24},
 
-    {.branch = 5,
-     .pattern = "ed05_bg00*",
-     .canvas = {960, 960},
-     .scale = {960, 1067},
-     .offsetX = -7},
-    {.branch = 5,
-     .pattern = "ed05_bg02*",
-     .canvas = {960, 960},
-     .scale = {960, 1067},
-     .offsetX = -7},
-    {.branch = 5,
-     .pattern = "ed05_bg03*",
-     .canvas = {960, 960},
-     .scale = {960, 1067},
-     .offsetX = -7},
-    {.branch = 5,
-     .pattern = "ed05_bg01*",
-     .canvas = {960, 840},
-     .scale = {840, 934},
-     .offsetX = -7},
-    {.branch = 5,
-     .pattern = "ed05_cut*",
-     .canvas = {2526, 1920},
-     .scale = {2526, 2816},
-     .offsetY = 273},
+    {5, "ed05_bg00*", Always(), Fields().Canvas(960, 960).ScaleX(960, 1067).OffsetX(-7), kOwnDepth},
+    {5, "ed05_bg02*", Always(), Fields().Canvas(960, 960).ScaleX(960, 1067).OffsetX(-7), kOwnDepth},
+    {5, "ed05_bg03*", Always(), Fields().Canvas(960, 960).ScaleX(960, 1067).OffsetX(-7), kOwnDepth},
+    {5, "ed05_bg01*", Always(), Fields().Canvas(960, 840).ScaleX(840, 934).OffsetX(-7), kOwnDepth},
+    {5, "ed05_cut*", Always(), Fields().Canvas(2526, 1920).ScaleX(2526, 2816).OffsetY(273),
+     kOwnDepth},
 
-    {.branch = 6,
-     .pattern = "ef_mt_bg*",
-     .canvas = {960, 132},
-     .scale = {120, 1},
-     .scaleY = {6, 5}},
-    {.branch = 6,
-     .pattern = "ef_mt_title*",
-     .condition = CharAt(12, "013"),
-     .canvas = {960, 132},
-     .scale = {6, 5},
-     .offsetX = 160},
-    {.branch = 6,
-     .pattern = "ef_mt_title*",
-     .condition = CharAt(12, "2"),
-     .canvas = {960, 132},
-     .scale = {6, 5},
-     .offsetX = 120},
-    {.branch = 6, .pattern = "ef_mt_title*", .canvas = {960, 132}, .scale = {6, 5}},
+    {6, "ef_mt_bg*", Always(), Fields().Canvas(960, 132).ScaleX(120, 1).ScaleY(6, 5), kOwnDepth},
+    {6, "ef_mt_title*", CharAt(12, "013"), Fields().Canvas(960, 132).ScaleX(6, 5).OffsetX(160),
+     kOwnDepth},
+    {6, "ef_mt_title*", CharAt(12, "2"), Fields().Canvas(960, 132).ScaleX(6, 5).OffsetX(120),
+     kOwnDepth},
+    {6, "ef_mt_title*", Always(), Fields().Canvas(960, 132).ScaleX(6, 5), kOwnDepth},
 
-    {.branch = 7,
-     .pattern = "gs_an_yae30",
-     .canvas = {960, 720},
-     .scale = {5, 6},
-     .offsetX = 140,
-     .offsetY = 120},
+    {7, "gs_an_yae30", Always(), Fields().Canvas(960, 720).ScaleX(5, 6).OffsetX(140).OffsetY(120),
+     kOwnDepth},
 
-    {.branch = 8, .pattern = "mg_tnr_*", .scale = {6, 5}},
+    {8, "mg_tnr_*", Always(), Fields().ScaleX(6, 5), kOwnDepth},
 
-    {.branch = 9, .pattern = "nyef_episode06b*", .scale = {6, 5}},
-    {.branch = 9, .pattern = "nyef_kd17_06", .scale = {3, 4}},
+    {9, "nyef_episode06b*", Always(), Fields().ScaleX(6, 5), kOwnDepth},
+    {9, "nyef_kd17_06", Always(), Fields().ScaleX(3, 4), kOwnDepth},
 
     // One row with two patterns, titl??1* and titl??2*.
-    {.branch = 10,
-     .pattern = "titl??1*",
-     .condition = BoundsAre(1280, 720),
-     .canvas = {960, 720},
-     .scale = {3, 4},
-     .fill1 = {kWhite, 0, 428, 960, 292}},
-    {.branch = 10,
-     .pattern = "titl??2*",
-     .condition = BoundsAre(1280, 720),
-     .canvas = {960, 720},
-     .scale = {3, 4},
-     .fill1 = {kWhite, 0, 428, 960, 292}},
-    {.branch = 10,
-     .pattern = "titl??3*",
-     .condition = BoundsAre(1280, 720),
-     .canvas = {960, 720},
-     .scale = {3, 4},
-     .fill1 = {kWhite, 0, 540, 960, 180},
-     .fill2 = {kWhite, 710, 500, 250, 40}},
-    {.branch = 10,
-     .pattern = "titl*",
-     .condition = BoundsAre(1280, 720),
-     .canvas = {960, 720},
-     .scale = {3, 4}},
-    {.branch = 10, .pattern = "titl*", .scale = {3, 4}},  // any other bounds
+    {10, "titl??1*", BoundsAre(1280, 720),
+     Fields().Canvas(960, 720).ScaleX(3, 4).Fill1(kWhite, 0, 428, 960, 292), kOwnDepth},
+    {10, "titl??2*", BoundsAre(1280, 720),
+     Fields().Canvas(960, 720).ScaleX(3, 4).Fill1(kWhite, 0, 428, 960, 292), kOwnDepth},
+    {10, "titl??3*", BoundsAre(1280, 720),
+     Fields()
+         .Canvas(960, 720)
+         .ScaleX(3, 4)
+         .Fill1(kWhite, 0, 540, 960, 180)
+         .Fill2(kWhite, 710, 500, 250, 40),
+     kOwnDepth},
+    {10, "titl*", BoundsAre(1280, 720), Fields().Canvas(960, 720).ScaleX(3, 4), kOwnDepth},
+    {10, "titl*", Always(), Fields().ScaleX(3, 4), kOwnDepth},  // any other bounds
 
-    {.branch = 11,
-     .pattern = "tt_tta_bg06*",
-     .condition = VirtualIs(13),
-     .canvas = {540, 156},
-     .scale = {538, 320},
-     .offsetX = -11},
-    {.branch = 11,
-     .pattern = "tt_tta_bg06*",
-     .canvas = {270, 102},
-     .scale = {270, 320},
-     .offsetX = -16,
-     .offsetY = 4},  // any other virtual number
+    {11, "tt_tta_bg06*", VirtualIs(13), Fields().Canvas(540, 156).ScaleX(538, 320).OffsetX(-11),
+     kOwnDepth},
+    {11, "tt_tta_bg06*", Always(),  // any other virtual number
+     Fields().Canvas(270, 102).ScaleX(270, 320).OffsetX(-16).OffsetY(4), kOwnDepth},
 
-    {.branch = 12, .pattern = "bt_wp_icon*", .scale = {6, 5}},
+    {12, "bt_wp_icon*", Always(), Fields().ScaleX(6, 5), kOwnDepth},
 
-    {.branch = 13, .pattern = "gm_cut_bg*", .scaleY = {6, 5}},
-    {.branch = 13, .pattern = "gm_cut_face*", .scale = {6, 5}, .offsetX = -8},
-    {.branch = 13, .pattern = "gm_cut_line*", .scale = {6, 5}, .offsetX = -8},
+    {13, "gm_cut_bg*", Always(), Fields().ScaleY(6, 5), kOwnDepth},
+    {13, "gm_cut_face*", Always(), Fields().ScaleX(6, 5).OffsetX(-8), kOwnDepth},
+    {13, "gm_cut_line*", Always(), Fields().ScaleX(6, 5).OffsetX(-8), kOwnDepth},
 
-    {.branch = 14, .pattern = "pt_y*", .scale = {6, 5}},
+    {14, "pt_y*", Always(), Fields().ScaleX(6, 5), kOwnDepth},
 };
 
-extern const std::size_t kNamedRowCount = std::size(kNamedRows);
+extern constinit const std::size_t kNamedRowCount = std::size(kNamedRows);
 
 }  // namespace vesmar

@@ -360,10 +360,11 @@ constexpr FiveDigitNames kFiveDigitNames = MakeFiveDigitNames();
 
 }  // namespace
 
-extern const NumberedTable kCharacterBaseTable = {kCharacterRows, std::size(kCharacterRows),
-                                                  kCharacterExceptions,
-                                                  std::size(kCharacterExceptions)};
-extern const NumberedTable kEventBaseTable = {kEventRows, std::size(kEventRows), nullptr, 0};
+extern constinit const NumberedTable kCharacterBaseTable = {
+    kCharacterRows, std::size(kCharacterRows), kCharacterExceptions,
+    std::size(kCharacterExceptions)};
+extern constinit const NumberedTable kEventBaseTable = {kEventRows, std::size(kEventRows), nullptr,
+                                                        0};
 
 std::int32_t NumberedBase(const NumberedTable& table, std::int32_t n) {
   for (std::size_t i = 0; i < table.exceptionCount; ++i) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap/dib.h"
+#include "composite/rule_rows.h"
 
 namespace vesmar {
 
@@ -95,31 +95,14 @@ struct NamedCondition {
   std::int32_t number = 0;
 };
 
-inline constexpr std::int32_t kLeaveField = INT32_MIN;
-
-// A fraction with den 0 and a size with width 0 leave their fields alone, as
-// does a fill whose width is 0 and a depth of 0.
-struct RowFraction {
-  std::int32_t num = 0;
-  std::int32_t den = 0;
-};
-struct RowSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
-
+// One row of a name branch: it fits when its pattern fits the name and its
+// condition holds; it then assigns `fields` and, when not 0, the depth.
 struct NamedRow {
-  std::int32_t branch = 0;  // 4 to 14
-  const char* pattern = nullptr;
-  NamedCondition condition = {};
-  RowSize canvas = {};
-  RowFraction scale = {};
-  RowFraction scaleY = {};
-  std::int32_t offsetX = kLeaveField;
-  std::int32_t offsetY = kLeaveField;
-  FillRect fill1 = {};
-  FillRect fill2 = {};
-  std::int16_t depthOverride = 0;
+  std::int32_t branch;  // 4 to 14
+  const char* pattern;
+  NamedCondition condition;
+  RuleFields fields;
+  std::int16_t depthOverride;  // 0: left alone
 };
 
 extern const NamedRow kNamedRows[];
