@@ -1,12 +1,83 @@
-// Placeholder until composition lands: every converted request fails cleanly.
+// The conversion of one entry: prepare the texts the rules read, divert the
+// two mosaics, find the rule, settle it for the request (laid out or at its
+// own size), render, then fill and mirror. Drawing itself is in render_paths.
 #include "composite/compose_entry.h"
 
-namespace vesmar {
+#include <limits>
+#include <string>
 
-bool ComposeEntry(const char*, FileHandle, const PakIndex&, const std::uint8_t*, std::uint32_t,
-                  const char*, std::uint32_t, Dib& out) {
+#include "composite/render_paths.h"
+#include "composite/text_buffers.h"
+
+namespace vesmar {
+namespace {
+
+std::int32_t Magnitude(std::int32_t value) {
+  if (value == std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::max();  // too large for any canvas anyway
+  }
+  return value < 0 ? -value : value;
+}
+
+// A ".bmp4d" request keeps the layout (sizes made positive, vertical scale
+// taken from the horizontal where unset); any other request drops canvas,
+// scale and offsets but keeps base, fills, depth and mirroring.
+void SettleForRequest(std::uint32_t position, CompositionRule& rule) {
+  if ((position & kPositionPlaced) != 0) {
+    rule.canvasWidth = Magnitude(rule.canvasWidth);
+    rule.canvasHeight = Magnitude(rule.canvasHeight);
+    if (rule.scaleYNum == 0) rule.scaleYNum = rule.scaleXNum;
+    if (rule.scaleYDen == 0) rule.scaleYDen = rule.scaleXDen;
+    return;
+  }
+  rule.canvasWidth = 0;
+  rule.canvasHeight = 0;
+  rule.scaleXNum = rule.scaleXDen = rule.scaleYNum = rule.scaleYDen = 1;
+  rule.offsetX = 0;
+  rule.offsetY = 0;
+}
+
+}  // namespace
+
+bool ComposeEntry(const char* archivePath, FileHandle file, const PakIndex& index,
+                  const std::uint8_t* entryBytes, std::uint32_t entrySize, const char* entryName,
+                  std::uint32_t position, Dib& out) {
   out.block.Reset();
-  return false;
+  char nameBuffer[kNameBufferSize];
+  if (!FillNameBuffer(entryName, nameBuffer)) return false;
+  const std::string pathText = RulePathText(archivePath);
+
+  // A mosaic that cannot be built is not final: the entry is converted instead.
+  const std::int32_t virtualNumber = VirtualNumberOf(position);
+  if ((virtualNumber == 11 || virtualNumber == 12) &&
+      ComposeMosaic(file, index, virtualNumber, out)) {
+    return true;
+  }
+
+  const RuleInputs inputs{file,       &index,  entryBytes, entrySize, pathText.c_str(),
+                          nameBuffer, position};
+  CompositionRule rule;
+  FindCompositionRule(inputs, rule);
+  return ComposeWithRule(file, index, entryBytes, entrySize, position, rule, out);
+}
+
+bool ComposeWithRule(FileHandle file, const PakIndex& index, const std::uint8_t* entryBytes,
+                     std::uint32_t entrySize, std::uint32_t position, CompositionRule rule,
+                     Dib& out) {
+  out.block.Reset();
+  const bool mirrorX = rule.canvasWidth < 0;
+  const bool mirrorY = rule.canvasHeight < 0;
+  SettleForRequest(position, rule);
+  // The decoder divides by the denominators; a rule must never make it by zero.
+  if (rule.scaleXDen == 0 || rule.scaleYDen == 0) return false;
+
+  if (!RenderComposite(file, index, entryBytes, entrySize, rule, out)) return false;
+  for (const FillRect& fill : rule.fillRects) {
+    if (fill.width > 0 && fill.height > 0) FillDibRect(out, fill);
+  }
+  if (mirrorX) MirrorDibHorizontal(out);
+  if (mirrorY) FlipDibVertical(out);
+  return true;
 }
 
 }  // namespace vesmar

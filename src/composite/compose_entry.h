@@ -5,15 +5,38 @@
 #include <cstdint>
 
 #include "bitmap/dib.h"
+#include "composite/composition_rule.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
 namespace vesmar {
 
+// Position bits of a converted request: ".bmp4d" asks for the laid-out
+// picture, ".bmpA" for the picture at its own size.
+inline constexpr std::uint32_t kPositionPlaced = 0x10000;
+inline constexpr std::uint32_t kPositionUnplaced = 0x20000;
+
 // `entryName` is the stored name, or the entry's 1-based number in decimal for
-// archives without names. On failure `out` is empty.
+// archives without names; names of 200 characters or more are refused. On
+// failure `out` is empty.
 bool ComposeEntry(const char* archivePath, FileHandle file, const PakIndex& index,
                   const std::uint8_t* entryBytes, std::uint32_t entrySize, const char* entryName,
                   std::uint32_t position, Dib& out);
+
+// Everything after the rule lookup: settle the rule for the request (laid
+// out or at its own size), render, fill, mirror, flip. On failure `out` is
+// empty.
+bool ComposeWithRule(FileHandle file, const PakIndex& index, const std::uint8_t* entryBytes,
+                     std::uint32_t entrySize, std::uint32_t position, CompositionRule rule,
+                     Dib& out);
+
+// Sets `rule` to its defaults and asks profiles 0, 1, 2 in turn, stopping at
+// the first match. The record is not reset between them, so a profile that
+// does not match may leave fields for the next.
+bool FindCompositionRule(const RuleInputs& inputs, CompositionRule& rule);
+
+// The four-tile 960x720 picture of virtual entries 11 and 12. On failure
+// `out` is empty.
+bool ComposeMosaic(FileHandle file, const PakIndex& index, std::int32_t virtualNumber, Dib& out);
 
 }  // namespace vesmar

@@ -1,5 +1,11 @@
-// Placeholder until composition lands: no archive offers virtual entries yet.
+// The table of virtual entries and the answer GetFileInfo gives for one. The
+// entry is offered only when the archive is recognised as a title's; how it
+// is drawn lives with the rendering code.
 #include "composite/virtual_entry.h"
+
+#include "composite/compose_entry.h"
+#include "composite/text_buffers.h"
+#include "composite/title_profile.h"
 
 namespace vesmar {
 
@@ -21,14 +27,22 @@ const VirtualEntry kVirtualEntries[kVirtualEntryCount] = {
     {15, "#cgkg24h2.bmp4d", 0x00, "00535"},
 };
 
-bool LookUpVirtualEntry(const char*, const char*, FileHandle, const PakIndex&,
-                        VirtualEntryInfo& info) {
+bool LookUpVirtualEntry(const char* requestedName, const char* archivePath, FileHandle file,
+                        const PakIndex& index, VirtualEntryInfo& info) {
   info = {};
-  return false;
-}
-
-bool RenderVirtualEntry(const char*, FileHandle, std::uint32_t, Dib& out) {
-  out.block.Reset();
+  for (const VirtualEntry& entry : kVirtualEntries) {
+    if (!EqualIgnoringCase(requestedName, entry.name)) continue;
+    // The first equal name decides; the kind found does not matter.
+    for (TitleProfile profile = 0; profile < kTitleProfileCount; ++profile) {
+      ArchiveKind kind = KindNone;
+      if (!DetectArchiveKind(file, archivePath, index, profile, kind)) continue;
+      info.position = static_cast<std::uint32_t>(entry.number) << 24;
+      if (entry.sourceEntry != nullptr) info.position |= kPositionPlaced;
+      info.name = entry.name;
+      return true;
+    }
+    return false;
+  }
   return false;
 }
 

@@ -1,0 +1,98 @@
+// Drawing a request once its rule is settled. Which path runs depends only on
+// the base name, the scale and the canvas; a missing or undecodable base
+// fails the request rather than showing the image alone.
+#include "composite/render_paths.h"
+
+#include <limits>
+#include <vector>
+
+#include "cz/cz_to_dib.h"
+#include "pak/entry_lookup.h"
+
+namespace vesmar {
+namespace {
+
+// value * num / den, truncating toward zero; false when it leaves 32 bits.
+bool ScaleValue(std::int32_t value, std::int32_t num, std::int32_t den, std::int32_t& out) {
+  const std::int64_t scaled = static_cast<std::int64_t>(value) * num / den;
+  if (scaled < std::numeric_limits<std::int32_t>::min() ||
+      scaled > std::numeric_limits<std::int32_t>::max()) {
+    return false;
+  }
+  out = static_cast<std::int32_t>(scaled);
+  return true;
+}
+
+// Exactly 1/1 both ways: 2/2 is a scale and takes the resampling path.
+bool IsPlainPlacement(const CompositionRule& rule) {
+  return (rule.scaleXNum == 1 && rule.scaleXDen == 1 && rule.scaleYNum == 1 &&
+          rule.scaleYDen == 1) ||
+         rule.canvasWidth < 1 || rule.canvasHeight < 1;
+}
+
+// Path a: the entry alone, decoded onto the canvas (or sized from itself).
+bool RenderAlone(const std::uint8_t* entryBytes, std::uint32_t entrySize,
+                 const CompositionRule& rule, Dib& out) {
+  return DecodeCzBase(entryBytes, entrySize, rule.canvasWidth, rule.canvasHeight, rule.offsetX,
+                      rule.offsetY, rule.scaleXNum, rule.scaleXDen, rule.scaleYNum, rule.scaleYDen,
+                      rule.depthOverride, out);
+}
+
+// Path b: base and entry drawn with the same placement into one bitmap.
+bool RenderOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* entryBytes,
+                    std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
+  if (!DecodeCzBase(base.data(), base.size(), rule.canvasWidth, rule.canvasHeight, rule.offsetX,
+                    rule.offsetY, rule.scaleXNum, rule.scaleXDen, rule.scaleYNum, rule.scaleYDen,
+                    rule.depthOverride, out)) {
+    return false;
+  }
+  if (!OverlayCzImage(entryBytes, entrySize, rule.offsetX, rule.offsetY, rule.scaleXNum,
+                      rule.scaleXDen, rule.scaleYNum, rule.scaleYDen, out)) {
+    out.block.Reset();
+    return false;
+  }
+  return true;
+}
+
+// Path c: base and entry composed at full size, then resampled into a
+// cleared canvas, so whatever the copy leaves uncovered is black, alpha 0.
+bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* entryBytes,
+                          std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
+  Dib composite;
+  if (!DecodeCzBase(base.data(), base.size(), 0, 0, 0, 0, 1, 1, 1, 1, rule.depthOverride,
+                    composite)) {
+    return false;
+  }
+  if (!OverlayCzImage(entryBytes, entrySize, 0, 0, 1, 1, 1, 1, composite)) return false;
+  if (!CreateDib(DibBitsPerPixel(composite), static_cast<std::uint32_t>(rule.canvasWidth),
+                 static_cast<std::uint32_t>(rule.canvasHeight), true, 0x00, out)) {
+    return false;
+  }
+  const std::int32_t width = DibWidth(composite);
+  const std::int32_t height = DibHeight(composite);
+  std::int32_t x = 0, y = 0, scaledWidth = 0, scaledHeight = 0;
+  // The copy's own outcome does not decide the request: a rectangle clipped
+  // away entirely leaves the cleared canvas.
+  if (ScaleValue(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
+      ScaleValue(rule.offsetY, rule.scaleYNum, rule.scaleYDen, y) &&
+      ScaleValue(width, rule.scaleXNum, rule.scaleXDen, scaledWidth) &&
+      ScaleValue(height, rule.scaleYNum, rule.scaleYDen, scaledHeight)) {
+    ScaleDibBilinear(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RenderComposite(FileHandle file, const PakIndex& index, const std::uint8_t* entryBytes,
+                     std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
+  out.block.Reset();
+  if (rule.baseName == nullptr) return RenderAlone(entryBytes, entrySize, rule, out);
+  std::vector<std::uint8_t> base;
+  std::uint32_t baseIndex = 0;
+  if (!ReadEntry(file, index, rule.baseName, base, baseIndex)) return false;
+  if (IsPlainPlacement(rule)) return RenderOverBase(base, entryBytes, entrySize, rule, out);
+  return RenderScaledOverBase(base, entryBytes, entrySize, rule, out);
+}
+
+}  // namespace vesmar

@@ -1,0 +1,27 @@
+// The lower-cased texts the composite code matches against: archive paths of
+// any length (held in a std::string, never cut to a fixed buffer) and the
+// fixed, zero-filled entry-name buffer the rule patterns index into.
+#pragma once
+
+#include <string>
+
+#include "composite/composition_rule.h"
+
+namespace vesmar {
+
+// `text` with A-Z folded to a-z and nothing else changed; null gives "".
+std::string LowerCasedText(const char* text);
+
+// The archive path as the rules see it: lower-cased, ended at its last '.'.
+std::string RulePathText(const char* archivePath);
+
+// Zero-fills `buffer`, copies the name in, lower-cases it and replaces its
+// last '.' by a zero byte (the bytes after it stay, patterns may reach them).
+// Fails, leaving the buffer all zero, for a null name or one that does not
+// fit with its terminator (200 characters or more).
+bool FillNameBuffer(const char* entryName, char (&buffer)[kNameBufferSize]);
+
+// Equal as whole strings, A-Z folded.
+bool EqualIgnoringCase(const char* a, const char* b);
+
+}  // namespace vesmar

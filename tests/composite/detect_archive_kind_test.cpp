@@ -1,0 +1,138 @@
+// Recognition of a title's archives: which kind name in the path decides, and
+// how an entry count or a probe entry confirms it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "composite/title_profile.h"
+#include "kit/open_archive.h"
+#include "kit/pak_writer.h"
+
+namespace {
+
+using vesmar::ArchiveKind;
+
+kit::PakSpec NamedEntries(const std::vector<std::string>& names) {
+  kit::PakSpec spec;
+  for (const std::string& name : names) spec.entries.push_back({name, kit::Bytes("CZ3 payload")});
+  return spec;
+}
+
+struct DetectCase {
+  const char* label;
+  std::string relativePath;
+  kit::PakSpec spec;
+  vesmar::TitleProfile profile;
+  bool matched;
+  ArchiveKind kind;
+};
+
+void PrintTo(const DetectCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class DetectArchiveKindTest : public testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectArchiveKindTest, ReportsTheDecidingKind) {
+  const DetectCase& c = GetParam();
+  kit::OpenArchive archive(c.relativePath, kit::BuildPak(c.spec));
+  ASSERT_TRUE(archive.loaded);
+  ArchiveKind kind = vesmar::KindSyscg;  // overwritten on every path
+  EXPECT_EQ(vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index,
+                                      c.profile, kind),
+            c.matched);
+  EXPECT_EQ(kind, c.kind);
+}
+
+// Two long folders: a path of well over 260 characters, each part legal.
+const std::string kLongDirectory = std::string(150, 'd') + "/" + std::string(150, 'e');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectArchiveKindTest,
+    testing::Values(
+        DetectCase{"probe confirms charcg", "charcg.pak", NamedEntries({"x", "cgak10a"}), 0, true,
+                   vesmar::KindCharcg},
+        DetectCase{"probe found without its extension or case", "CharCG.pak",
+                   NamedEntries({"CGAK10A.cz"}), 0, true, vesmar::KindCharcg},
+        DetectCase{"charcg in a directory decides before bgcg", "CHARCG/bgcg.pak",
+                   NamedEntries({"bg001ks"}), 0, false, vesmar::KindNone},
+        DetectCase{"bgcg is tested before eventcg", "eventcg/bgcg.pak", NamedEntries({"fgay02b"}),
+                   0, false, vesmar::KindNone},
+        DetectCase{"bgcg confirmed", "data/bgcg.pak", NamedEntries({"bg001ks"}), 0, true,
+                   vesmar::KindBgcg},
+        DetectCase{"eventcg of profile 0", "eventcg.pak", NamedEntries({"fgay02b"}), 0, true,
+                   vesmar::KindEventcg},
+        DetectCase{"eventcg of profile 1", "eventcg.pak", NamedEntries({"d_dash01"}), 1, true,
+                   vesmar::KindEventcg},
+        DetectCase{"another title's probe does not confirm", "eventcg.pak",
+                   NamedEntries({"fgay02b"}), 1, false, vesmar::KindNone},
+        DetectCase{"syscg", "syscg.pak", NamedEntries({"title_bg"}), 0, true, vesmar::KindSyscg},
+        DetectCase{"syscg of profile 2 by probe", "syscg.pak", NamedEntries({"tt_tta_bg06"}), 2,
+                   true, vesmar::KindSyscg},
+        DetectCase{"kind name in the extension", "game.charcg", NamedEntries({"cgak10a"}), 0, true,
+                   vesmar::KindCharcg},
+        DetectCase{"rule-only kinds are not recognised here", "othcg.pak", NamedEntries({"s_ayu1"}),
+                   0, false, vesmar::KindNone},
+        DetectCase{"no kind in the path", "pictures.pak", NamedEntries({"cgak10a"}), 0, false,
+                   vesmar::KindNone},
+        DetectCase{"probe by name in an archive without names", "charcg.pak",
+                   [] {
+                     kit::PakSpec spec = NamedEntries({"cgak10a"});
+                     spec.names = false;
+                     return spec;
+                   }(),
+                   0, false, vesmar::KindNone},
+        DetectCase{"kind name beyond 260 characters of path", kLongDirectory + "/eventcg.pak",
+                   NamedEntries({"fgay02b"}), 0, true, vesmar::KindEventcg}));
+
+// Profile 2 counts entries instead of probing: exactly the count matches,
+// whatever the entries are called, and one fewer does not.
+struct CountCase {
+  const char* file;
+  std::uint32_t count;
+  ArchiveKind kind;
+};
+
+class ProfileTwoCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ProfileTwoCountTest, ExactCountOnly) {
+  const CountCase& c = GetParam();
+  for (const std::uint32_t count : {c.count, c.count - 1, c.count + 1}) {
+    kit::OpenArchive archive(c.file, kit::BuildPak(kit::ManyEntries(count, true)));
+    ASSERT_TRUE(archive.loaded);
+    ArchiveKind kind = vesmar::KindNone;
+    const bool matched =
+        vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index, 2, kind);
+    EXPECT_EQ(matched, count == c.count) << count;
+    EXPECT_EQ(kind, count == c.count ? c.kind : vesmar::KindNone) << count;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ProfileTwoCountTest,
+                         testing::Values(CountCase{"charcg.pak", 1910, vesmar::KindCharcg},
+                                         CountCase{"BGCG.PAK", 266, vesmar::KindBgcg},
+                                         CountCase{"eventcg.pak", 325, vesmar::KindEventcg}));
+
+TEST(DetectArchiveKind, CountTitleIgnoresProbes) {
+  // The profile 0 probe sits in a profile-2-sized archive of another size.
+  kit::PakSpec spec = kit::ManyEntries(20, true);
+  spec.entries[3].name = "cgak10a";
+  kit::OpenArchive archive("charcg.pak", kit::BuildPak(spec));
+  ArchiveKind kind = vesmar::KindNone;
+  EXPECT_FALSE(
+      vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index, 2, kind));
+  EXPECT_TRUE(
+      vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index, 0, kind));
+  EXPECT_EQ(kind, vesmar::KindCharcg);
+}
+
+TEST(HasProbeEntry, EmptyOrAbsentNameIsNeverPresent) {
+  kit::OpenArchive archive("a.pak", kit::BuildPak(NamedEntries({"a", "b"})));
+  EXPECT_TRUE(vesmar::HasProbeEntry(archive.file.Get(), archive.index, "B"));
+  EXPECT_FALSE(vesmar::HasProbeEntry(archive.file.Get(), archive.index, ""));
+  EXPECT_FALSE(vesmar::HasProbeEntry(archive.file.Get(), archive.index, nullptr));
+  EXPECT_FALSE(vesmar::HasProbeEntry(archive.file.Get(), archive.index, "c"));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The texts the rules read: lower-casing of A-Z only, the cut at the last
+// '.', the zero-filled name buffer and paths kept whole at any length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "composite/text_buffers.h"
+
+namespace {
+
+using vesmar::kNameBufferSize;
+
+TEST(FillNameBuffer, LowerCasesAndCutsAtTheLastDotKeepingWhatFollows) {
+  char buffer[kNameBufferSize];
+  std::memset(buffer, 'x', sizeof buffer);
+  ASSERT_TRUE(vesmar::FillNameBuffer("FgAy05C.Part.CZ", buffer));
+  const char expected[] = "fgay05c.part\0cz";
+  EXPECT_EQ(std::memcmp(buffer, expected, sizeof expected), 0);
+  for (std::size_t i = sizeof expected; i < kNameBufferSize; ++i) ASSERT_EQ(buffer[i], 0) << i;
+}
+
+TEST(FillNameBuffer, OnlyAsciiLettersAreFolded) {
+  char buffer[kNameBufferSize];
+  ASSERT_TRUE(vesmar::FillNameBuffer("A_Z@[\xC4\xE4]", buffer));
+  EXPECT_STREQ(buffer, "a_z@[\xC4\xE4]");
+}
+
+TEST(FillNameBuffer, NameWithoutDotIsKeptWhole) {
+  char buffer[kNameBufferSize];
+  ASSERT_TRUE(vesmar::FillNameBuffer("00252", buffer));
+  EXPECT_STREQ(buffer, "00252");
+}
+
+TEST(FillNameBuffer, NamesThatDoNotFitAreRefusedNotCut) {
+  char buffer[kNameBufferSize];
+  const std::string longest(kNameBufferSize - 1, 'a');
+  ASSERT_TRUE(vesmar::FillNameBuffer(longest.c_str(), buffer));
+  EXPECT_EQ(std::string(buffer), longest);
+  const std::string tooLong(kNameBufferSize, 'a');
+  EXPECT_FALSE(vesmar::FillNameBuffer(tooLong.c_str(), buffer));
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_FALSE(vesmar::FillNameBuffer(nullptr, buffer));
+}
+
+TEST(RulePathText, WholePathLowerCasedAndCutAtTheLastDot) {
+  EXPECT_EQ(vesmar::RulePathText("C:\\Game.V2\\EventCG.PAK"), "c:\\game.v2\\eventcg");
+  EXPECT_EQ(vesmar::RulePathText("C:\\Game.V2\\EventCG"), "c:\\game");
+  EXPECT_EQ(vesmar::RulePathText(nullptr), "");
+  const std::string longPath = std::string(400, 'D') + "\\SYSCG.pak";
+  EXPECT_EQ(vesmar::RulePathText(longPath.c_str()), std::string(400, 'd') + "\\syscg");
+}
+
+TEST(EqualIgnoringCase, WholeStringsOnly) {
+  EXPECT_TRUE(vesmar::EqualIgnoringCase("#KURO.bmp4D", "#kuro.bmp4d"));
+  EXPECT_FALSE(vesmar::EqualIgnoringCase("#kuro.bmp4", "#kuro.bmp4d"));
+  EXPECT_FALSE(vesmar::EqualIgnoringCase("#kuro.bmp4dx", "#kuro.bmp4d"));
+  EXPECT_FALSE(vesmar::EqualIgnoringCase(nullptr, "#kuro.bmp4d"));
+}
+
+}  // namespace
