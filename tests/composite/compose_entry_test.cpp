@@ -41,7 +41,7 @@ TEST_F(ComposeEntryTest, WithoutARuleTheEntryIsConvertedAloneForBothRequests) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Pattern32(5, 4, 2), 3, 1, 10, 6);
   kit::PakSpec spec;
-  spec.entries.push_back({"pic01", kit::WriteCz(image)});
+  spec.entries.push_back(compose_test::Entry("pic01", kit::WriteCz(image)));
   kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
   Picture expected = kit::BlankPicture(10, 6, 32);
   Draw(expected, image, 0, 0, false);
@@ -54,7 +54,8 @@ TEST_F(ComposeEntryTest, WithoutARuleTheEntryIsConvertedAloneForBothRequests) {
 
 TEST_F(ComposeEntryTest, EntryNamesMustFitTheNameBuffer) {
   kit::PakSpec spec;
-  spec.entries.push_back({"pic01", kit::WriteCz(compose_test::Solid24(2, 2, 1, 2, 3))});
+  spec.entries.push_back(
+      compose_test::Entry("pic01", kit::WriteCz(compose_test::Solid24(2, 2, 1, 2, 3))));
   kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
   Dib out;
   const std::string longest(vesmar::kNameBufferSize - 1, 'n');
@@ -79,7 +80,7 @@ kit::PakSpec MosaicArchive(const std::vector<Tile>& tiles, std::uint16_t width,
   for (const Tile& tile : tiles) {
     kit::CzImage image = compose_test::Solid24(width, height, tile.r, tile.g, tile.b);
     if (offsetX != 0 || offsetY != 0) image = compose_test::WithExtension(image, offsetX, offsetY);
-    spec.entries.push_back({tile.name, kit::WriteCz(image)});
+    spec.entries.push_back(compose_test::Entry(tile.name, kit::WriteCz(image)));
   }
   return spec;
 }

@@ -3,14 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap/dib.h"
 #include "kit/cz_writer.h"
+#include "kit/pak_writer.h"
 #include "kit/picture_reference.h"
 #include "platform/host_memory.h"
 
 namespace compose_test {
+
+inline kit::PakItem Entry(std::string name, std::vector<std::uint8_t> bytes) {
+  kit::PakItem item;
+  item.name = std::move(name);
+  item.bytes = std::move(bytes);
+  return item;
+}
 
 // A 24-bit image whose every pixel differs from its neighbours.
 inline kit::CzImage Pattern24(std::uint16_t width, std::uint16_t height, int seed) {

@@ -38,8 +38,8 @@ class ComposeWithRuleTest : public testing::Test {
   kit::OpenArchive& Archive() {
     if (archive_ == nullptr) {
       kit::PakSpec spec;
-      spec.entries.push_back({"base01.cz", kit::WriteCz(base)});
-      spec.entries.push_back({"broken", kit::Bytes("CZ3 but nothing after it")});
+      spec.entries.push_back(compose_test::Entry("base01.cz", kit::WriteCz(base)));
+      spec.entries.push_back(compose_test::Entry("broken", kit::Bytes("CZ3 but nothing after it")));
       archive_ = std::make_unique<kit::OpenArchive>("plain.pak", kit::BuildPak(spec));
     }
     return *archive_;
@@ -161,10 +161,15 @@ TEST_F(ComposeWithRuleTest, ScaleWithoutCanvasStaysOnePlacement) {
 // Path c.
 
 struct ScaledCase {
+  const char* label;
   std::int16_t depthOverride;
   std::int32_t scaleXNum, scaleXDen, scaleYNum, scaleYDen;
   std::int32_t offsetX, offsetY;
 };
+
+void PrintTo(const ScaledCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class ScaledOntoCanvasTest : public ComposeWithRuleTest,
                              public testing::WithParamInterface<ScaledCase> {};
@@ -192,11 +197,11 @@ TEST_P(ScaledOntoCanvasTest, ComposesAtFullSizeThenResamplesIntoAClearedCanvas) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScaledOntoCanvasTest,
-    testing::Values(ScaledCase{0, 3, 4, 0, 0, 4, -3},    // y -9/4 truncates to -2
-                    ScaledCase{32, 3, 4, 0, 0, 4, -3},   // 24-bit base lifted to 32 bits
-                    ScaledCase{0, 3, 4, 1, 2, -5, 6},    // its own vertical scale
-                    ScaledCase{0, 5, 4, 0, 0, -1, -1},   // enlarged past the canvas
-                    ScaledCase{0, 2, 2, 0, 0, -2, 1}));  // 2/2 is a scale, not plain
+    testing::Values(ScaledCase{"y -9/4 truncates to -2", 0, 3, 4, 0, 0, 4, -3},
+                    ScaledCase{"24-bit base lifted to 32 bits", 32, 3, 4, 0, 0, 4, -3},
+                    ScaledCase{"its own vertical scale", 0, 3, 4, 1, 2, -5, 6},
+                    ScaledCase{"enlarged past the canvas", 0, 5, 4, 0, 0, -1, -1},
+                    ScaledCase{"2/2 is a scale, not plain", 0, 2, 2, 0, 0, -2, 1}));
 
 TEST_F(ComposeWithRuleTest, TwoOverTwoClipsTheEntryToTheBaseUnlikeOnePlacement) {
   // The differential reaches past the base's right edge: composed at full

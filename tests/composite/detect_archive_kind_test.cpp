@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "composite/compose_fixture.h"
 #include "composite/title_profile.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
@@ -15,7 +16,8 @@ using vesmar::ArchiveKind;
 
 kit::PakSpec NamedEntries(const std::vector<std::string>& names) {
   kit::PakSpec spec;
-  for (const std::string& name : names) spec.entries.push_back({name, kit::Bytes("CZ3 payload")});
+  for (const std::string& name : names)
+    spec.entries.push_back(compose_test::Entry(name, kit::Bytes("CZ3 payload of 24 bytes.")));
   return spec;
 }
 

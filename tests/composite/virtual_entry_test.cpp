@@ -21,7 +21,8 @@ using vesmar::Dib;
 kit::PakSpec Named(const std::vector<std::string>& names) {
   kit::PakSpec spec;
   for (const std::string& name : names) {
-    spec.entries.push_back({name, kit::WriteCz(compose_test::Solid24(4, 3, 9, 8, 7))});
+    spec.entries.push_back(
+        compose_test::Entry(name, kit::WriteCz(compose_test::Solid24(4, 3, 9, 8, 7))));
   }
   return spec;
 }
