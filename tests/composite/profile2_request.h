@@ -1,5 +1,5 @@
-// Running the third title's rule function on one request: a CZ header built in
-// code, the name and path as the pipeline prepares them, an index that is
+// Running the third title's rule function on one request: a CZ header built by
+// the kit, the name and path as the pipeline prepares them, an index that is
 // either a real archive's or an in-memory one holding just an entry count.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "composite/composition_rule.h"
+#include "kit/cz_writer.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
@@ -34,22 +35,14 @@ struct RuleOutcome {
 
 // Only the header: the rules never read pixels. 28 bytes, or 36 with a tail.
 inline std::vector<std::uint8_t> HeaderBytes(const RuleRequest& request) {
-  std::vector<std::uint8_t> bytes(request.tail.has_value() ? 36 : 28, 0);
-  auto put16 = [&bytes](std::size_t offset, std::uint16_t value) {
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-  };
-  bytes[0] = 'C';
-  bytes[1] = 'Z';
-  bytes[2] = '3';
-  bytes[4] = static_cast<std::uint8_t>(bytes.size());  // headerLength 28 or 36
-  put16(8, 1);                                         // width
-  put16(10, 1);                                        // height
-  put16(12, 32);                                       // bitsPerPixel
-  put16(24, request.boundsWidth);
-  put16(26, request.boundsHeight);
-  if (request.tail.has_value()) put16(30, *request.tail);
-  return bytes;
+  kit::CzImage image;
+  image.format = 3;
+  image.bpp = 32;
+  image.headerLength = request.tail.has_value() ? 36 : 28;
+  image.boundsWidth = request.boundsWidth;
+  image.boundsHeight = request.boundsHeight;
+  image.tailValue = request.tail.value_or(0);
+  return kit::WriteCzHeader(image);
 }
 
 inline RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
