@@ -50,5 +50,25 @@ TEST(NamePattern, TestsPastTheNameSeeWhatTheBufferHolds) {
   EXPECT_FALSE(MatchNamePattern(buffer.bytes, "ab?y*"));
 }
 
+TEST(NamePattern, MatchesTheRestOfANameFromAnOffset) {
+  NameBuffer buffer("cghi13tn");
+  EXPECT_TRUE(MatchNamePatternAt(buffer.bytes, 6, "tn*"));
+  EXPECT_TRUE(MatchNamePatternAt(buffer.bytes, 6, "t*"));
+  EXPECT_FALSE(MatchNamePatternAt(buffer.bytes, 6, "t"));  // must end there
+  EXPECT_FALSE(MatchNamePatternAt(buffer.bytes, 6, ""));
+  EXPECT_TRUE(MatchNamePatternAt(buffer.bytes, 8, ""));  // (end)
+  EXPECT_FALSE(MatchNamePatternAt(buffer.bytes, kNameBufferSize, ""));
+}
+
+TEST(NamePattern, APrefixReportsTheWidthItCovers) {
+  NameBuffer buffer("cgkay15n");
+  std::size_t width = 0;
+  EXPECT_TRUE(MatchNamePrefix(buffer.bytes, "cgkay1?", width));
+  EXPECT_EQ(width, 7u);
+  EXPECT_TRUE(MatchNamePrefix(buffer.bytes, "cg[a-z]*", width));
+  EXPECT_EQ(width, 3u);
+  EXPECT_FALSE(MatchNamePrefix(buffer.bytes, "cgkay2?", width));
+}
+
 }  // namespace
 }  // namespace vesmar

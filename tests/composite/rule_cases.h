@@ -1,0 +1,172 @@
+// Shared by the rule-table tests: an archive on disk holding chosen probe
+// entries, a CZ header carrying the bounds a rule reads, name buffers filled
+// the way the pipeline fills them, and a one-line description of a rule so
+// expectations can be written straight from the rows. Runs no rule itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "composite/composition_rule.h"
+#include "kit/pak_writer.h"
+#include "kit/temp_file.h"
+#include "pak/pak_index.h"
+#include "platform/file.h"
+
+namespace rulecases {
+
+// The first 28 bytes of a CZ3 image: base header and extension, with the
+// bounds at offsets 24 and 26.
+inline std::vector<std::uint8_t> CzHead(std::uint16_t boundsWidth, std::uint16_t boundsHeight,
+                                        std::uint32_t headerLength = 28) {
+  std::vector<std::uint8_t> bytes(28, 0);
+  bytes[0] = 'C';
+  bytes[1] = 'Z';
+  bytes[2] = '3';
+  kit::PutU32(bytes, 4, headerLength);
+  bytes[8] = 16;  // width 16, height 16, 32 bits per pixel
+  bytes[10] = 16;
+  bytes[12] = 32;
+  bytes[24] = static_cast<std::uint8_t>(boundsWidth & 0xFF);
+  bytes[25] = static_cast<std::uint8_t>(boundsWidth >> 8);
+  bytes[26] = static_cast<std::uint8_t>(boundsHeight & 0xFF);
+  bytes[27] = static_cast<std::uint8_t>(boundsHeight >> 8);
+  return bytes;
+}
+
+// An archive written to disk and opened, with its index loaded.
+struct OpenArchive {
+  std::unique_ptr<kit::TempFile> file;
+  std::unique_ptr<vesmar::ScopedFile> handle;
+  vesmar::PakIndex index;
+  bool loaded = false;
+
+  explicit OpenArchive(const std::vector<std::string>& entryNames, bool names = true) {
+    kit::PakSpec spec;
+    spec.names = names;
+    for (const std::string& name : entryNames) {
+      spec.entries.push_back({name, CzHead(1280, 960), {}, {}});
+    }
+    file = std::make_unique<kit::TempFile>(kit::BuildPak(spec), ".pak");
+    handle = std::make_unique<vesmar::ScopedFile>(vesmar::OpenFileForRead(file->c_str()));
+    loaded = handle->IsOpen() && vesmar::LoadPakIndex(handle->Get(), index);
+  }
+  vesmar::FileHandle Handle() const { return handle->Get(); }
+};
+
+// The name as the pipeline prepares it: zero-filled, lower-cased, cut at its
+// last '.' (what follows the cut stays in the buffer).
+struct NameBuffer {
+  char bytes[vesmar::kNameBufferSize] = {};
+  explicit NameBuffer(const std::string& name) {
+    for (std::size_t i = 0; i < name.size() && i + 1 < sizeof bytes; ++i) {
+      bytes[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    }
+    char* dot = std::strrchr(bytes, '.');
+    if (dot != nullptr) *dot = '\0';
+  }
+};
+
+inline std::uint32_t PositionFor(std::int32_t virtualNumber) {
+  return (static_cast<std::uint32_t>(virtualNumber) << 24) | 0x10000;
+}
+
+// Every field that differs from the pipeline's defaults, in record order,
+// e.g. "base cgak10; canvas 960x720; scaleX 3/4; offset 0,15".
+inline std::string Describe(const vesmar::CompositionRule& rule) {
+  std::string out;
+  char part[96];
+  auto add = [&out](const char* text) {
+    if (!out.empty()) out += "; ";
+    out += text;
+  };
+  if (rule.baseName != nullptr) add(("base " + std::string(rule.baseName)).c_str());
+  if (rule.canvasWidth != 0 || rule.canvasHeight != 0) {
+    std::snprintf(part, sizeof part, "canvas %dx%d", rule.canvasWidth, rule.canvasHeight);
+    add(part);
+  }
+  if (rule.scaleXNum != 1 || rule.scaleXDen != 1) {
+    std::snprintf(part, sizeof part, "scaleX %d/%d", rule.scaleXNum, rule.scaleXDen);
+    add(part);
+  }
+  if (rule.scaleYNum != 0 || rule.scaleYDen != 0) {
+    std::snprintf(part, sizeof part, "scaleY %d/%d", rule.scaleYNum, rule.scaleYDen);
+    add(part);
+  }
+  if (rule.offsetX != 0 || rule.offsetY != 0) {
+    std::snprintf(part, sizeof part, "offset %d,%d", rule.offsetX, rule.offsetY);
+    add(part);
+  }
+  for (int i = 0; i < 2; ++i) {
+    const vesmar::FillRect& f = rule.fillRects[i];
+    if (f.color == 0 && f.x == 0 && f.y == 0 && f.width == 0 && f.height == 0) continue;
+    std::snprintf(part, sizeof part, "fill%d 0x%08X %d,%d %dx%d", i + 1,
+                  static_cast<unsigned>(f.color), f.x, f.y, f.width, f.height);
+    add(part);
+  }
+  if (rule.depthOverride != 0) {
+    std::snprintf(part, sizeof part, "depth %d", rule.depthOverride);
+    add(part);
+  }
+  return out;
+}
+
+// One row-driven case: the request, then what the rule function reports.
+struct RuleCase {
+  const char* name;
+  const char* path;  // as the pipeline passes it: lower-cased, cut at its last '.'
+  std::uint16_t boundsWidth;
+  std::uint16_t boundsHeight;
+  std::int32_t virtualNumber;
+  bool matched;
+  const char* rule;  // Describe() of the record afterwards; "" for defaults
+};
+
+using RuleFunction = bool (*)(const vesmar::RuleInputs&, vesmar::TitleProfile,
+                              vesmar::CompositionRule&);
+
+// Runs `function` on a fresh record for the named entry with `entryBytes`.
+inline bool RunRule(RuleFunction function, vesmar::TitleProfile profile, const OpenArchive& archive,
+                    const std::string& name, const char* path,
+                    const std::vector<std::uint8_t>& entryBytes, std::int32_t virtualNumber,
+                    vesmar::CompositionRule& rule) {
+  rule = vesmar::CompositionRule{};
+  NameBuffer buffer(name);
+  const vesmar::RuleInputs inputs{archive.Handle(),
+                                  &archive.index,
+                                  entryBytes.data(),
+                                  static_cast<std::uint32_t>(entryBytes.size()),
+                                  path,
+                                  buffer.bytes,
+                                  PositionFor(virtualNumber)};
+  return function(inputs, profile, rule);
+}
+
+inline std::string CaseLabel(const RuleCase& c) {
+  std::string label = std::string(c.name) + "_in_" + c.path + "_" + std::to_string(c.boundsWidth) +
+                      "x" + std::to_string(c.boundsHeight) + "_v" + std::to_string(c.virtualNumber);
+  for (char& ch : label) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return label;
+}
+
+// How gtest shows a failing case.
+inline void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << CaseLabel(c);
+}
+
+// For INSTANTIATE_TEST_SUITE_P: one readable, unique test name per case.
+inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {
+  return CaseLabel(param.param);
+}
+
+}  // namespace rulecases
