@@ -84,6 +84,23 @@ inline void Draw(kit::Picture& picture, const kit::CzImage& image, int x, int y,
                   x + (extended ? image.offsetX : 0), y + (extended ? image.offsetY : 0), blend);
 }
 
+// Draws `image` as the decoder places it under a scale: its own offsets added
+// to the given ones, then position and size scaled, truncating.
+inline void DrawScaled(kit::Picture& picture, const kit::CzImage& image, int x, int y, int xNum,
+                       int xDen, int yNum, int yDen, bool blend) {
+  const bool extended = image.headerLength >= 16;
+  const int left = (x + (extended ? image.offsetX : 0)) * xNum / xDen;
+  const int top = (y + (extended ? image.offsetY : 0)) * yNum / yDen;
+  const int width = image.width * xNum / xDen;
+  const int height = image.height * yNum / yDen;
+  if (width == image.width && height == image.height) {
+    kit::DrawPixels(picture, image.pixels, image.width, image.height, image.bpp, left, top, blend);
+  } else {
+    kit::DrawPixelsScaled(picture, image.pixels, image.width, image.height, image.bpp, left, top,
+                          width, height, blend);
+  }
+}
+
 inline kit::Picture PictureOf(const vesmar::Dib& dib) {
   return kit::PictureOfBmp(dib.block.Bytes(), vesmar::HostBlockSize(dib.block.Get()));
 }

@@ -31,6 +31,23 @@ void SourceBgra(const std::vector<std::uint8_t>& rgba, int width, int bitsPerPix
   out[3] = n == 4 ? s[3] : 255;
 }
 
+// Stores one source pixel (B, G, R, A) into `d`, converted or blended.
+void StorePixel(std::uint8_t* d, const int s[4], int sourceBitsPerPixel, int destinationBytes,
+                bool blend) {
+  if (blend && sourceBitsPerPixel == 32) {
+    const int a = s[3];
+    for (int c = 0; c < 3; ++c)
+      d[c] = static_cast<std::uint8_t>((s[c] * a + d[c] * (255 - a)) >> 8);
+    if (destinationBytes == 4) {
+      // The remaining alpha scaled by 255 - a, rounded half up, plus a.
+      const int rest = (d[3] * (255 - a) * 2 + 255) / (2 * 255);
+      d[3] = static_cast<std::uint8_t>(a + rest);
+    }
+    return;
+  }
+  for (int c = 0; c < destinationBytes; ++c) d[c] = static_cast<std::uint8_t>(s[c]);
+}
+
 }  // namespace
 
 Picture BlankPicture(int width, int height, int bitsPerPixel, std::uint8_t fillByte) {
@@ -86,19 +103,37 @@ void DrawPixels(Picture& picture, const std::vector<std::uint8_t>& rgba, int sou
       if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
       int s[4];
       SourceBgra(rgba, sourceWidth, sourceBitsPerPixel, column, row, s);
-      std::uint8_t* d = picture.At(px, py);
-      if (blend && sourceBitsPerPixel == 32) {
-        const int a = s[3];
-        for (int c = 0; c < 3; ++c)
-          d[c] = static_cast<std::uint8_t>((s[c] * a + d[c] * (255 - a)) >> 8);
-        if (picture.bitsPerPixel == 32) {
-          // The remaining alpha scaled by 255 - a, rounded half up, plus a.
-          const int rest = (d[3] * (255 - a) * 2 + 255) / (2 * 255);
-          d[3] = static_cast<std::uint8_t>(a + rest);
-        }
-      } else {
-        for (int c = 0; c < picture.PixelBytes(); ++c) d[c] = static_cast<std::uint8_t>(s[c]);
+      StorePixel(picture.At(px, py), s, sourceBitsPerPixel, picture.PixelBytes(), blend);
+    }
+  }
+}
+
+void DrawPixelsScaled(Picture& picture, const std::vector<std::uint8_t>& rgba, int sourceWidth,
+                      int sourceHeight, int sourceBitsPerPixel, int x, int y, int width, int height,
+                      bool blend) {
+  const int stepX = sourceWidth * 256 / width;
+  const int stepY = sourceHeight * 256 / height;
+  for (int py = std::max(y, 0); py < std::min(y + height, picture.height); ++py) {
+    const int v = (y + height - 1 - py) * stepY;
+    const int iy = v >> 8, wy = v & 255;
+    const int iy1 = iy + 1 < sourceHeight ? iy + 1 : iy;
+    // Rows counted from the source's bottom edge.
+    const int row0 = sourceHeight - 1 - iy, row1 = sourceHeight - 1 - iy1;
+    for (int px = std::max(x, 0); px < std::min(x + width, picture.width); ++px) {
+      const int u = (px - x) * stepX;
+      const int ix = u >> 8, wx = u & 255;
+      const int ix1 = ix + 1 < sourceWidth ? ix + 1 : ix;
+      int p00[4], p01[4], p10[4], p11[4], value[4];
+      SourceBgra(rgba, sourceWidth, sourceBitsPerPixel, ix, row0, p00);
+      SourceBgra(rgba, sourceWidth, sourceBitsPerPixel, ix1, row0, p01);
+      SourceBgra(rgba, sourceWidth, sourceBitsPerPixel, ix, row1, p10);
+      SourceBgra(rgba, sourceWidth, sourceBitsPerPixel, ix1, row1, p11);
+      for (int c = 0; c < 4; ++c) {
+        const int top = p00[c] + (((p01[c] - p00[c]) * wx) >> 8);
+        const int next = p10[c] + (((p11[c] - p10[c]) * wx) >> 8);
+        value[c] = top + (((next - top) * wy) >> 8);
       }
+      StorePixel(picture.At(px, py), value, sourceBitsPerPixel, picture.PixelBytes(), blend);
     }
   }
 }

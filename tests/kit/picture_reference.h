@@ -40,6 +40,13 @@ Picture PictureOfBmp(const std::uint8_t* block, std::size_t blockSize);
 void DrawPixels(Picture& picture, const std::vector<std::uint8_t>& rgba, int sourceWidth,
                 int sourceHeight, int sourceBitsPerPixel, int x, int y, bool blend);
 
+// The same source drawn scaled into the rectangle (x, y, width, height):
+// bilinear samples in 8.8 fixed point from the rectangle's left and bottom
+// edges, clipped to the picture, then converted or blended as above.
+void DrawPixelsScaled(Picture& picture, const std::vector<std::uint8_t>& rgba, int sourceWidth,
+                      int sourceHeight, int sourceBitsPerPixel, int x, int y, int width, int height,
+                      bool blend);
+
 // Bilinear copy of the whole source into the rectangle (x, y, width, height)
 // of the destination, clipped, by the closed form: sample positions step in
 // 8.8 fixed point from the rectangle's left and bottom edges.
