@@ -29,18 +29,19 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool HeadFits(std::uint64_t offset, std::uint64_t fileSize) {
-  return offset <= fileSize && fileSize - offset >= kEntryHeadSize;
-}
+}  // namespace
 
-bool ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {
+bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
   std::uint64_t reached = 0;
   return SeekFile(file, static_cast<std::int64_t>(offset), SeekOrigin::Begin, reached) &&
          ReadFileExact(file, buffer, count);
 }
 
-}  // namespace
+bool ReadEntryHead(FileHandle file, const PakIndex& index, std::uint32_t i,
+                   std::uint8_t (&entryHead)[kEntryHeadSize]) {
+  return ReadAtOffset(file, PakEntryOffset(index, i), entryHead, kEntryHeadSize);
+}
 
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
                std::uint8_t (&entryHead)[kEntryHeadSize], std::uint32_t& entryIndex) {
@@ -60,10 +61,10 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t offset = PakEntryOffset(index, i);
     // An unreadable head ends the lookup, even if a later entry would match.
-    if (!HeadFits(offset, fileSize)) return false;
+    if (!RangeInFile(offset, kEntryHeadSize, fileSize)) return false;
     const std::string_view stored(PakEntryName(index, i), index.nameLengths[i] - 1u);
     if (!EqualFolded(CutAtLastDot(stored), key)) continue;
-    if (!ReadAt(file, offset, entryHead, kEntryHeadSize)) return false;
+    if (!ReadAtOffset(file, offset, entryHead, kEntryHeadSize)) return false;
     entryIndex = i;
     return true;
   }
@@ -82,10 +83,10 @@ bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
   const std::uint64_t offset = PakEntryOffset(index, found);
   std::uint64_t fileSize = 0;
   // The claimed size must be in the file before it is worth allocating for.
-  if (!GetFileSize64(file, fileSize) || offset > fileSize || fileSize - offset < size) return false;
+  if (!GetFileSize64(file, fileSize) || !RangeInFile(offset, size, fileSize)) return false;
   try {
     std::vector<std::uint8_t> data(size);
-    if (!ReadAt(file, offset, data.data(), size)) return false;
+    if (!ReadAtOffset(file, offset, data.data(), size)) return false;
     bytes = std::move(data);
   } catch (const std::bad_alloc&) {
     return false;

@@ -25,6 +25,18 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
 bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
                std::vector<std::uint8_t>& bytes, std::uint32_t& entryIndex);
 
+// Reads `count` bytes at byte `offset` of the file; a short read fails.
+bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count);
+
+// Reads entry i's first 15 bytes; fails when fewer are in the file.
+bool ReadEntryHead(FileHandle file, const PakIndex& index, std::uint32_t i,
+                   std::uint8_t (&entryHead)[kEntryHeadSize]);
+
+// Whether `length` bytes from `offset` lie inside a file of `fileSize` bytes.
+inline bool RangeInFile(std::uint64_t offset, std::uint64_t length, std::uint64_t fileSize) {
+  return offset <= fileSize && fileSize - offset >= length;
+}
+
 // Decimal value of an all-digit text up to 1,000,000,000, or -1 (also for an
 // absent or empty text). Leading zeros are allowed.
 std::int32_t ParseEntryNumber(const char* text);

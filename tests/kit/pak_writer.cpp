@@ -90,9 +90,10 @@ PakSpec ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry
     std::snprintf(name, sizeof name, "name%05u", i);
     item.name = name;
     item.bytes.assign(bytesPerEntry, 0);
-    const std::uint8_t head[7] = {'C',
+    const std::uint8_t head[8] = {'C',
                                   'Z',
                                   '3',
+                                  0,
                                   static_cast<std::uint8_t>(i),
                                   static_cast<std::uint8_t>(i >> 8),
                                   static_cast<std::uint8_t>(i >> 16),

@@ -49,7 +49,7 @@ PakLayout BuildPakLayout(const PakSpec& spec);
 std::vector<std::uint8_t> BuildPak(const PakSpec& spec);
 
 // Convenience: `count` entries named name00000.., each `bytesPerEntry` bytes
-// beginning with "CZ3" and the entry index, for large-archive tests.
+// beginning with "CZ3", a zero and the entry index (u32), for large archives.
 PakSpec ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry = 16);
 
 // Little-endian helpers for building and patching bytes.

@@ -1,0 +1,83 @@
+// GetArchiveInfo: one record per stored entry and a zero record, in one host
+// block. Virtual entries are never listed. Every entry's head must be readable,
+// or the whole listing fails; that is settled from the file size before the
+// list is allocated.
+#include <cstring>
+
+#include "pak/buffered_reader.h"
+#include "pak/entry_lookup.h"
+#include "pak/pak_index.h"
+#include "platform/file.h"
+#include "platform/host_memory.h"
+#include "platform/result_code.h"
+#include "plugin/entry_naming.h"
+#include "plugin/entry_position.h"
+#include "plugin/exports.h"
+#include "plugin/file_info_record.h"
+#include "plugin/request_flags.h"
+
+namespace vesmar {
+namespace {
+
+// Heads of consecutive small entries usually share one window.
+constexpr std::uint32_t kHeadWindow = 4096;
+
+bool AllHeadsInFile(const PakIndex& index, std::uint64_t fileSize) {
+  for (std::uint32_t i = 0; i < index.entries.size(); ++i) {
+    if (!RangeInFile(PakEntryOffset(index, i), kEntryHeadSize, fileSize)) return false;
+  }
+  return true;
+}
+
+bool BuildListing(FileHandle file, HostBlock& list) {
+  PakIndex index;
+  std::uint64_t fileSize = 0;
+  if (!LoadPakIndex(file, index) || !GetFileSize64(file, fileSize)) return false;
+  if (!AllHeadsInFile(index, fileSize)) return false;
+
+  const std::uint32_t count = index.header.entryCount;
+  // At most 100001 records of 428 bytes: the loader caps the count.
+  const std::uint64_t listSize = (std::uint64_t{count} + 1) * kFileInfoRecordSize;
+  HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(listSize));
+  if (!block) return false;
+  std::memset(block.Get(), 0, static_cast<std::size_t>(listSize));
+
+  BufferedReader reader(file, kHeadWindow, 0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t head[kEntryHeadSize];
+    reader.MoveTo(PakEntryOffset(index, i));
+    if (!reader.Read(head, kEntryHeadSize)) return false;
+    FileInfoRecord record{};
+    FillMethod(head, record.method);
+    EntryPosition position;
+    position.entryIndex = i;
+    record.position = EncodeEntryPosition(position);
+    record.packedSize = index.entries[i].size;
+    record.unpackedSize = index.entries[i].size;
+    FormListedName(index, i, head, record.fileName);
+    std::memcpy(block.Bytes() + std::size_t{i} * kFileInfoRecordSize, &record, sizeof record);
+  }
+  list = std::move(block);
+  return true;
+}
+
+}  // namespace
+}  // namespace vesmar
+
+extern "C" VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, std::int32_t,
+                                                              std::uint32_t flags, void** listOut) {
+  using namespace vesmar;
+  try {
+    if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
+    if (listOut == nullptr) return Failure;
+    ScopedFile file(OpenFileForRead(source));
+    if (!file.IsOpen()) return Failure;
+    *listOut = nullptr;
+    HostBlock list;
+    if (!BuildListing(file.Get(), list)) return Failure;
+    *listOut = list.Release();
+    return Success;
+  } catch (...) {
+    return Failure;
+  }
+}

@@ -1,0 +1,126 @@
+// GetFile: one entry's bytes in a host block. Virtual positions go to the
+// virtual branch, conversion bits to the composition pipeline; everything else
+// is extracted raw, with an "OGGPAK" wrapper removed.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "bitmap/dib.h"
+#include "composite/compose_entry.h"
+#include "composite/virtual_entry.h"
+#include "pak/entry_lookup.h"
+#include "pak/little_endian.h"
+#include "pak/pak_index.h"
+#include "platform/file.h"
+#include "platform/host_memory.h"
+#include "platform/result_code.h"
+#include "plugin/entry_position.h"
+#include "plugin/exports.h"
+#include "plugin/request_flags.h"
+
+namespace vesmar {
+namespace {
+
+constexpr std::uint32_t kOggPakHeadSize = 15;
+constexpr std::uint32_t kOggPakLengthAt = 11;
+
+bool TakePicture(Dib& dib, HostBlock& out) {
+  if (!dib.block) return false;  // a conversion without a picture is no success
+  out = std::move(dib.block);
+  return true;
+}
+
+bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, std::uint32_t i,
+                  std::uint32_t position, std::uint64_t fileSize, HostBlock& out) {
+  const std::uint32_t size = index.entries[i].size;
+  const std::uint64_t offset = PakEntryOffset(index, i);
+  if (!RangeInFile(offset, size, fileSize)) return false;  // before allocating for it
+  std::vector<std::uint8_t> bytes(size);
+  if (!ReadAtOffset(file, offset, bytes.data(), size)) return false;
+
+  char number[12];
+  const char* name = number;
+  if (PakHasNames(index)) {
+    name = PakEntryName(index, i);
+  } else {
+    FormatDecimal(static_cast<std::int32_t>(i + 1), number);
+  }
+  Dib dib;
+  if (!ComposeEntry(source, file, index, bytes.data(), size, name, position, dib)) return false;
+  return TakePicture(dib, out);
+}
+
+bool ExtractRaw(FileHandle file, const PakIndex& index, std::uint32_t i, std::uint64_t fileSize,
+                HostBlock& out) {
+  const std::uint32_t size = index.entries[i].size;
+  const std::uint64_t offset = PakEntryOffset(index, i);
+  std::uint8_t head[kOggPakHeadSize];
+  std::uint32_t kept = 0;         // head bytes that are part of the output
+  std::uint32_t length = size;    // output length
+  std::uint64_t restAt = offset;  // where the bytes after the kept head start
+  if (size > kOggPakHeadSize) {
+    if (!ReadAtOffset(file, offset, head, kOggPakHeadSize)) return false;
+    restAt = offset + kOggPakHeadSize;
+    if (std::memcmp(head, "OGGPAK", 6) == 0) {
+      // The payload length is trusted only up to the entry's own bytes.
+      length = std::min(LoadU32Le(head + kOggPakLengthAt), size - kOggPakHeadSize);
+    } else {
+      kept = kOggPakHeadSize;
+    }
+  }
+  const std::uint32_t rest = length - kept;
+  if (!RangeInFile(restAt, rest, fileSize)) return false;  // before allocating for it
+
+  HostBlock block = HostBlock::Allocate(length);
+  if (!block) return false;
+  std::memcpy(block.Bytes(), head, kept);
+  if (rest > 0 && !ReadAtOffset(file, restAt, block.Bytes() + kept, rest)) return false;
+  out = std::move(block);
+  return true;
+}
+
+bool ExtractStored(const char* source, FileHandle file, std::uint32_t position, HostBlock& out) {
+  PakIndex index;
+  std::uint64_t fileSize = 0;
+  if (!LoadPakIndex(file, index) || !GetFileSize64(file, fileSize)) return false;
+  const std::uint32_t i = DecodeEntryPosition(position).entryIndex;
+  if (i >= index.entries.size() || index.entries[i].size == 0) return false;
+  if ((position & kConversionBits) != 0) {
+    return ConvertEntry(source, file, index, i, position, fileSize, out);
+  }
+  return ExtractRaw(file, index, i, fileSize, out);
+}
+
+bool ExtractVirtual(const char* source, FileHandle file, std::uint32_t position, HostBlock& out) {
+  Dib dib;
+  if (!RenderVirtualEntry(source, file, position, dib)) return false;
+  return TakePicture(dib, out);
+}
+
+}  // namespace
+}  // namespace vesmar
+
+extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, std::int32_t position,
+                                                       void** dataOut, std::uint32_t flags, void*,
+                                                       std::int32_t) {
+  using namespace vesmar;
+  try {
+    if (OutputKindOf(flags) == 0) return NotImplemented;
+    if (flags != kGetFileFlags || dataOut == nullptr) return Failure;
+    ScopedFile file(OpenFileForRead(source));
+    if (!file.IsOpen()) return Failure;
+    *dataOut = nullptr;
+
+    const std::uint32_t value = static_cast<std::uint32_t>(position);
+    HostBlock out;
+    const bool done = IsVirtualPosition(DecodeEntryPosition(value))
+                          ? ExtractVirtual(source, file.Get(), value, out)
+                          : ExtractStored(source, file.Get(), value, out);
+    if (!done) return Failure;
+    *dataOut = out.Release();
+    return Success;
+  } catch (...) {
+    return Failure;
+  }
+}
