@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                           GetFileCase{"unplaced conversion", 0x20000 + 1, -1},
                           GetFileCase{"conversion of an empty entry", 0x10000 + 2, -1},
                           GetFileCase{"conversion running past the file", 0x10000 + 3, -1},
-                          GetFileCase{"virtual entry 1", 0x1000000, -1},
+                          GetFileCase{"host allocation of a virtual picture", 0x1000000, 0},
                           GetFileCase{"virtual entry 15 from a source", 0x0F010000, -1})));
 
 TEST(GetFileFailure, UnloadableIndexAndShortHead) {

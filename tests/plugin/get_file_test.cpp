@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kit/cz_writer.h"
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
@@ -113,6 +114,43 @@ TEST(GetFile, FlagsAreCheckedBeforeAnythingElse) {
   void* data = nullptr;
   ASSERT_EQ(GetFile(file.c_str(), 0, &data, 0x100, nullptr, 0), 0);
   LocalFree(data);
+}
+
+TEST(GetFile, VirtualPositionsAreRenderedBeforeAnyIndexIsLoaded) {
+  kit::TempFile broken(std::vector<std::uint8_t>(64, 0), ".pak");
+  for (std::uint32_t position : {0x1000000u, 0x1000005u, 0x2010000u}) {
+    const kit::Extracted out = kit::ExtractEntry(broken.path(), position);
+    ASSERT_EQ(out.result, 0) << std::hex << position;
+    ASSERT_GE(out.bytes.size(), 54u);
+    EXPECT_EQ(out.bytes[0], 'B');
+    EXPECT_EQ(out.bytes[1], 'M');
+  }
+  // A stored position on the same file needs the index, which does not load.
+  EXPECT_EQ(kit::ExtractEntry(broken.path(), 0).result, 8);
+}
+
+TEST(GetFile, ConversionBitsSendTheEntryToTheConverter) {
+  kit::CzImage image;
+  image.format = 3;
+  image.width = 2;
+  image.height = 2;
+  image.bpp = 24;
+  image.pixels = std::vector<std::uint8_t>(12, 0x40);
+  const std::vector<std::uint8_t> cz = kit::WriteCz(image);
+  for (bool names : {true, false}) {
+    kit::PakSpec spec;
+    spec.names = names;
+    spec.entries = {{"raw", Pattern(20, 1), {}, {}}, {"picture", cz, {}, {}}};
+    kit::TempFile file(kit::BuildPak(spec), ".pak");
+    for (std::uint32_t position : {0x10001u, 0x20001u}) {
+      const kit::Extracted out = kit::ExtractEntry(file.path(), position);
+      ASSERT_EQ(out.result, 0) << names << std::hex << position;
+      ASSERT_GE(out.bytes.size(), 54u);
+      EXPECT_EQ(out.bytes[0], 'B');
+    }
+    EXPECT_EQ(kit::ExtractEntry(file.path(), 1).bytes, cz);        // raw without the bits
+    EXPECT_EQ(kit::ExtractEntry(file.path(), 0x10000).result, 8);  // not a CZ image
+  }
 }
 
 }  // namespace
