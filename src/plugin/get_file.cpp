@@ -3,7 +3,6 @@
 // is extracted raw, with an "OGGPAK" wrapper removed.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "bitmap/dib.h"

@@ -1,0 +1,56 @@
+// The read-ahead window under the index loader: reads that straddle windows,
+// moves backwards, the end of the file, and putting the real position back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/temp_file.h"
+#include "pak/buffered_reader.h"
+#include "platform/file.h"
+
+namespace vesmar {
+namespace {
+
+std::vector<std::uint8_t> Counting(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
+}
+
+TEST(BufferedReader, ReadsAcrossWindowsAndAfterMovingBack) {
+  kit::TempFile file(Counting(50));
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  BufferedReader reader(handle.Get(), 4, 3);
+  std::uint8_t out[11] = {};
+  ASSERT_TRUE(reader.Read(out, 11));  // 3..13 over four windows
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(out[i], 3 + i);
+  EXPECT_EQ(reader.Position(), 14u);
+  reader.MoveTo(1);
+  ASSERT_TRUE(reader.Read(out, 2));
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 2);
+  reader.Skip(40);  // to 43
+  ASSERT_TRUE(reader.Read(out, 7));
+  EXPECT_EQ(out[6], 49);
+}
+
+TEST(BufferedReader, ShortReadAtTheEndFailsAndSyncMovesTheFile) {
+  kit::TempFile file(Counting(10));
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  BufferedReader reader(handle.Get(), 64, 8);
+  std::uint8_t out[4] = {};
+  EXPECT_FALSE(reader.Read(out, 3));  // only 2 bytes remain
+  reader.MoveTo(100);
+  EXPECT_FALSE(reader.Read(out, 1));
+  reader.MoveTo(6);
+  ASSERT_TRUE(reader.Sync());
+  std::uint64_t position = 0;
+  ASSERT_TRUE(TellFile(handle.Get(), position));
+  EXPECT_EQ(position, 6u);
+  reader.MoveTo(~std::uint64_t{0});  // beyond any seekable position
+  EXPECT_FALSE(reader.Read(out, 1));
+  EXPECT_FALSE(reader.Sync());
+}
+
+}  // namespace
+}  // namespace vesmar
