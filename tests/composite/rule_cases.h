@@ -16,51 +16,40 @@
 #include <vector>
 
 #include "composite/composition_rule.h"
+#include "kit/cz_writer.h"
+#include "kit/open_archive.h"
 #include "kit/pak_writer.h"
-#include "kit/temp_file.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
 namespace rulecases {
 
-// The first 28 bytes of a CZ3 image: base header and extension, with the
-// bounds at offsets 24 and 26.
+// The 28-byte header of a CZ3 image (base and extension) carrying the
+// bounds the rules read.
 inline std::vector<std::uint8_t> CzHead(std::uint16_t boundsWidth, std::uint16_t boundsHeight,
                                         std::uint32_t headerLength = 28) {
-  std::vector<std::uint8_t> bytes(28, 0);
-  bytes[0] = 'C';
-  bytes[1] = 'Z';
-  bytes[2] = '3';
-  kit::PutU32(bytes, 4, headerLength);
-  bytes[8] = 16;  // width 16, height 16, 32 bits per pixel
-  bytes[10] = 16;
-  bytes[12] = 32;
-  bytes[24] = static_cast<std::uint8_t>(boundsWidth & 0xFF);
-  bytes[25] = static_cast<std::uint8_t>(boundsWidth >> 8);
-  bytes[26] = static_cast<std::uint8_t>(boundsHeight & 0xFF);
-  bytes[27] = static_cast<std::uint8_t>(boundsHeight >> 8);
-  return bytes;
+  kit::CzImage image;
+  image.width = 16;
+  image.height = 16;
+  image.headerLength = headerLength;
+  image.boundsWidth = boundsWidth;
+  image.boundsHeight = boundsHeight;
+  return kit::WriteCzHeader(image);
 }
 
-// An archive written to disk and opened, with its index loaded.
-struct OpenArchive {
-  std::unique_ptr<kit::TempFile> file;
-  std::unique_ptr<vesmar::ScopedFile> handle;
-  vesmar::PakIndex index;
-  bool loaded = false;
-
-  explicit OpenArchive(const std::vector<std::string>& entryNames, bool names = true) {
-    kit::PakSpec spec;
-    spec.names = names;
-    for (const std::string& name : entryNames) {
-      spec.entries.push_back({name, CzHead(1280, 960), {}, {}});
-    }
-    file = std::make_unique<kit::TempFile>(kit::BuildPak(spec), ".pak");
-    handle = std::make_unique<vesmar::ScopedFile>(vesmar::OpenFileForRead(file->c_str()));
-    loaded = handle->IsOpen() && vesmar::LoadPakIndex(handle->Get(), index);
+// An archive whose entries carry `entryNames` (or only numbers), each a
+// small CZ header, as the probe lookups need.
+inline std::vector<std::uint8_t> ArchiveBytes(const std::vector<std::string>& entryNames,
+                                              bool names = true) {
+  kit::PakSpec spec;
+  spec.names = names;
+  for (const std::string& name : entryNames) {
+    spec.entries.push_back({name, CzHead(1280, 960), {}, {}});
   }
-  vesmar::FileHandle Handle() const { return handle->Get(); }
-};
+  return kit::BuildPak(spec);
+}
+
+using OpenArchive = kit::OpenArchive;
 
 // The name as the pipeline prepares it: zero-filled, lower-cased, cut at its
 // last '.' (what follows the cut stays in the buffer).
@@ -140,7 +129,7 @@ inline bool RunRule(RuleFunction function, vesmar::TitleProfile profile, const O
                     vesmar::CompositionRule& rule) {
   rule = vesmar::CompositionRule{};
   NameBuffer buffer(name);
-  const vesmar::RuleInputs inputs{archive.Handle(),
+  const vesmar::RuleInputs inputs{archive.file.Get(),
                                   &archive.index,
                                   entryBytes.data(),
                                   static_cast<std::uint32_t>(entryBytes.size()),

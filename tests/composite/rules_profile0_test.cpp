@@ -25,7 +25,8 @@ constexpr const char* kCanvas34 = "canvas 960x720; scaleX 3/4";
 // An archive holding every probe entry of the title.
 const OpenArchive& AllProbes() {
   static const OpenArchive archive(
-      {"cgak10a", "fgay02b", "bg001ks", "s_ayu1", "title_bg", "other01"});
+      "all_probes.pak",
+      rulecases::ArchiveBytes({"cgak10a", "fgay02b", "bg001ks", "s_ayu1", "title_bg", "other01"}));
   return archive;
 }
 
@@ -241,7 +242,8 @@ TEST(Profile0Guard, DataThatIsNotCzOrTooShortGetsNoRule) {
 }
 
 TEST(Profile0Probes, AMissingProbeMeansNoRuleEvenForAFittingName) {
-  const OpenArchive lacking({"fgay02b", "bg001ks", "s_ayu1", "title_bg"});
+  const OpenArchive lacking("lacking.pak",
+                            rulecases::ArchiveBytes({"fgay02b", "bg001ks", "s_ayu1", "title_bg"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
   EXPECT_FALSE(RunProfile0(lacking, "cgay10a", kCharcg, CzHead(1280, 960), 0, rule));
@@ -251,7 +253,8 @@ TEST(Profile0Probes, AMissingProbeMeansNoRuleEvenForAFittingName) {
 }
 
 TEST(Profile0Probes, AnArchiveWithoutNamesHasNoProbe) {
-  const OpenArchive numbered({"cgak10a", "bg001ks"}, /*names=*/false);
+  const OpenArchive numbered("numbered.pak",
+                             rulecases::ArchiveBytes({"cgak10a", "bg001ks"}, /*names=*/false));
   ASSERT_TRUE(numbered.loaded);
   CompositionRule rule;
   EXPECT_FALSE(RunProfile0(numbered, "cgak15", kCharcg, CzHead(1280, 960), 0, rule));
@@ -270,7 +273,8 @@ TEST(Profile0Branches, ACharacterNameInACharcgAndBgcgPathTakesBranch1Only) {
 TEST(Profile0Branches, TheFirstBranchTakenStaysEvenWhenItsProbeIsMissing) {
   // Branch 1 is taken by the path and fails its probe; branch 4 would have
   // given scale 3/4 and has its probe.
-  const OpenArchive noCharacterProbe({"bg001ks"});
+  const OpenArchive noCharacterProbe("no_character_probe.pak",
+                                     rulecases::ArchiveBytes({"bg001ks"}));
   ASSERT_TRUE(noCharacterProbe.loaded);
   CompositionRule rule;
   EXPECT_FALSE(

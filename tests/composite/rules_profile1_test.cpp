@@ -29,7 +29,8 @@ constexpr const char* kWhiteBands =
 
 const OpenArchive& AllProbes() {
   static const OpenArchive archive(
-      {"cghh01n", "d_dash01", "bg003_1", "aug_01", "scenario_bg_hat", "other01"});
+      "all_probes.pak", rulecases::ArchiveBytes({"cghh01n", "d_dash01", "bg003_1", "aug_01",
+                                                 "scenario_bg_hat", "other01"}));
   return archive;
 }
 
@@ -267,7 +268,8 @@ TEST(Profile1Guard, AHeaderOf15BytesNeverGetsARule) {
 }
 
 TEST(Profile1Probes, ACharacterArchiveWithoutItsProbeGetsNoRuleWhateverTheName) {
-  const OpenArchive lacking({"d_dash01", "bg003_1", "aug_01", "scenario_bg_hat"});
+  const OpenArchive lacking(
+      "lacking.pak", rulecases::ArchiveBytes({"d_dash01", "bg003_1", "aug_01", "scenario_bg_hat"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
   for (const char* name : {"cgka13", "cgpo99", "cghh05"}) {
@@ -278,7 +280,7 @@ TEST(Profile1Probes, ACharacterArchiveWithoutItsProbeGetsNoRuleWhateverTheName) 
 }
 
 TEST(Profile1Probes, TheVirtualEntriesNeedTheirKindsProbesToo) {
-  const OpenArchive lacking({"cghh01n", "other01"});
+  const OpenArchive lacking("lacking.pak", rulecases::ArchiveBytes({"cghh01n", "other01"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
   EXPECT_FALSE(RunProfile1(lacking, "bg008", kBgcg, CzHead(1280, 960), 9, rule));
@@ -305,7 +307,7 @@ TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
   rule.offsetY = 5;
   rulecases::NameBuffer name("cgpo99");
   const std::vector<std::uint8_t> bytes = CzHead(800, 600);
-  const RuleInputs inputs{AllProbes().Handle(),
+  const RuleInputs inputs{AllProbes().file.Get(),
                           &AllProbes().index,
                           bytes.data(),
                           static_cast<std::uint32_t>(bytes.size()),
