@@ -1,19 +1,31 @@
 #include "kit/temp_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kit {
 namespace fs = std::filesystem;
 
 namespace {
+// Digits only after a fixed prefix: the composition rules look for archive
+// kinds ("pt", "gm", ...) anywhere in a lower-cased path, so random letters
+// could make a test's archive look like a title's.
 std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "vesmar-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path =
+        (fs::temp_directory_path() / ("vesmar-test-" + std::to_string(random() % 1000000000000ULL)))
+            .string();
+    if (::mkdir(path.c_str(), 0700) == 0) return path;
+  }
+  throw std::runtime_error("cannot create a temporary directory");
 }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
