@@ -3,6 +3,7 @@
 // suffixes in test order, virtual entries 9 and 10, then guard and probes.
 #include <gtest/gtest.h>
 
+#include "composite/compose_entry.h"
 #include "composite/composition_rule.h"
 #include "composite/rule_cases.h"
 
@@ -316,6 +317,38 @@ TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
                           rulecases::PositionFor(0)};
   EXPECT_TRUE(MatchRulesProfile1(inputs, 1, rule));
   EXPECT_EQ(Describe(rule), "scaleX 368/400; offset 42,100; depth 24");
+}
+
+// The lookup asks the first title before this one: its branches take the
+// same names and paths, and only its missing probes let this title's rows in.
+bool FindRule(const OpenArchive& archive, const char* name, const char* path,
+              std::int32_t virtualNumber, CompositionRule& rule) {
+  rulecases::NameBuffer buffer(name);
+  const std::vector<std::uint8_t> bytes = CzHead(1280, 960);
+  const RuleInputs inputs{archive.file.Get(),
+                          &archive.index,
+                          bytes.data(),
+                          static_cast<std::uint32_t>(bytes.size()),
+                          path,
+                          buffer.bytes,
+                          rulecases::PositionFor(virtualNumber)};
+  return FindCompositionRule(inputs, rule);
+}
+
+TEST(Profile1Lookup, VirtualEntries9And10PassTheFirstTitlesBranches) {
+  CompositionRule rule;
+  EXPECT_TRUE(FindRule(AllProbes(), "bg008", kBgcg, 9, rule));
+  EXPECT_EQ(Describe(rule), kVirtual9);
+  EXPECT_TRUE(FindRule(AllProbes(), "logo2", kSyscg, 10, rule));
+  EXPECT_EQ(Describe(rule), "canvas 135x105; scaleX 900/1280; offset -545,-285");
+}
+
+TEST(Profile1Lookup, AnArchiveWithTheFirstTitlesProbeGetsTheFirstTitlesLogo) {
+  const OpenArchive both("both_titles.pak",
+                         rulecases::ArchiveBytes({"title_bg", "scenario_bg_hat"}));
+  CompositionRule rule;
+  EXPECT_TRUE(FindRule(both, "logo2", kSyscg, 10, rule));
+  EXPECT_EQ(Describe(rule), "canvas 960x720; scaleX 300/185; offset -348,-136");
 }
 
 }  // namespace
