@@ -1,7 +1,6 @@
 // Recognising an archive as one of a title's kinds: the first kind named in
 // the lower-cased path decides, then an exact entry count or a probe entry
 // confirms it. The kinds known only to the rule tables are not tried here.
-#include <cstring>
 #include <string>
 
 #include "composite/text_buffers.h"
