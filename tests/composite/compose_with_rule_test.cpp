@@ -341,6 +341,7 @@ TEST_F(ComposeWithRuleTest, EntryThatCannotBeDrawnOverTheBaseFails) {
   rule.scaleXDen = 4;
   ExpectFailure(outside, kPlaced, rule);
   ExpectFailure(kit::Bytes("not an image at all"), kPlaced, CompositionRule{});
+  ExpectFailure({}, kPlaced, CompositionRule{});
 }
 
 TEST_F(ComposeWithRuleTest, CanvasThatCannotBeMadeFailsTheScaledPath) {
