@@ -10,30 +10,34 @@
 
 namespace kit {
 
+// Aggregate-friendly: `{"bg001", bytes}` is a whole item, `{.names = false,
+// .entries = {...}}` a whole spec.
 struct PakItem {
-  std::string name;                 // stored name (ignored when the archive has no names)
-  std::vector<std::uint8_t> bytes;  // the entry's data
+  std::string name{};                 // stored name (ignored when the archive has no names)
+  std::vector<std::uint8_t> bytes{};  // the entry's data
   // Table overrides: what the entry record claims, whatever the data is.
-  std::optional<std::uint32_t> size;         // default: bytes.size()
-  std::optional<std::uint32_t> blockOffset;  // default: where the data was placed
+  std::optional<std::uint32_t> size = std::nullopt;         // default: bytes.size()
+  std::optional<std::uint32_t> blockOffset = std::nullopt;  // default: where the data was placed
 };
 
 struct PakSpec {
   bool names = true;  // sets the names flag and writes the name table
-  std::vector<PakItem> entries;
-  bool extras = false;                    // 12-byte records after the table
-  std::optional<std::string> leadString;  // sets leadStringFlag; written only with names
+  std::vector<PakItem> entries{};
+  bool extras = false;  // 12-byte records after the table
+  // Sets leadStringFlag; the string is written only with names.
+  std::optional<std::string> leadString = std::nullopt;
   std::uint32_t blockSize = 16;
   // Bytes between the 36-byte header and the entry table (see LeWords).
-  std::vector<std::uint8_t> skipped;
+  std::vector<std::uint8_t> skipped{};
   // Zero bytes between the end of the index and the data area (before
   // rounding dataOffset up to a whole block).
   std::uint32_t freeSpace = 0;
   // Header overrides; by default the fields follow from the layout.
-  std::optional<std::uint32_t> dataOffset;  // data still starts at the next block from it
-  std::optional<std::uint32_t> entryCount;
-  std::optional<std::uint32_t> leadStringFlag;
-  std::optional<std::uint8_t> archiveFlags;
+  // The data still starts at the next whole block from dataOffset.
+  std::optional<std::uint32_t> dataOffset = std::nullopt;
+  std::optional<std::uint32_t> entryCount = std::nullopt;
+  std::optional<std::uint32_t> leadStringFlag = std::nullopt;
+  std::optional<std::uint8_t> archiveFlags = std::nullopt;
 };
 
 // Where things ended up, for tests that patch or cut the bytes afterwards.

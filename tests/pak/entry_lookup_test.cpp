@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Head15(const std::string& text) {
 
 kit::PakSpec NamedSpec(const std::vector<std::string>& names) {
   kit::PakSpec spec;
-  for (const std::string& name : names) spec.entries.push_back({name, Head15(name), {}, {}});
+  for (const std::string& name : names) spec.entries.push_back({name, Head15(name)});
   return spec;
 }
 

@@ -25,9 +25,9 @@ std::string NameOf(const PakIndex& index, std::uint32_t i) {
 
 kit::PakSpec ThreeNamed() {
   kit::PakSpec spec;
-  spec.entries = {{"bg001.cz", kit::Bytes("CZ3 first entry"), {}, {}},
-                  {"voice01", kit::Bytes("OggS second"), {}, {}},
-                  {"x", kit::Bytes("third entry's bytes"), {}, {}}};
+  spec.entries = {{"bg001.cz", kit::Bytes("CZ3 first entry")},
+                  {"voice01", kit::Bytes("OggS second")},
+                  {"x", kit::Bytes("third entry's bytes")}};
   return spec;
 }
 
@@ -80,7 +80,7 @@ kit::PakLayout MarkerLayout(std::uint32_t second) {
   spec.dataOffset = 0x1000;
   spec.names = false;
   spec.skipped = kit::LeWords({0xFFFFFFFF, second});
-  spec.entries = {{"", kit::Bytes("AAAA"), {}, {}}, {"", kit::Bytes("BBBB"), {}, {}}};
+  spec.entries = {{"", kit::Bytes("AAAA")}, {"", kit::Bytes("BBBB")}};
   return kit::BuildPakLayout(spec);
 }
 

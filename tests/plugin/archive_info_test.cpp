@@ -46,9 +46,9 @@ void ExpectStoredRecord(const FileInfoRecord& record, const std::string& name,
 TEST(GetArchiveInfo, NumberedNamesTakeTheirExtensionFromTheFirstBytes) {
   kit::PakSpec spec;
   spec.names = false;
-  spec.entries = {{"", WithTail("OggS"), {}, {}},
-                  {"", WithTail(std::string("CZ3\0", 4), 30), {}, {}},
-                  {"", WithTail("RIFF", 40), {}, {}}};
+  spec.entries = {{"", WithTail("OggS")},
+                  {"", WithTail(std::string("CZ3\0", 4), 30)},
+                  {"", WithTail("RIFF", 40)}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -61,10 +61,10 @@ TEST(GetArchiveInfo, NumberedNamesTakeTheirExtensionFromTheFirstBytes) {
 
 TEST(GetArchiveInfo, StoredNamesGetAnExtensionOnlyWithoutADot) {
   kit::PakSpec spec;
-  spec.entries = {{"voice01", kit::OggPak(WithTail("OggS")), {}, {}},
-                  {"bg.cz", WithTail("CZ1"), {}, {}},
-                  {"title_bg", WithTail("CZ4x"), {}, {}},
-                  {"a.b.c", WithTail("OggS"), {}, {}}};
+  spec.entries = {{"voice01", kit::OggPak(WithTail("OggS"))},
+                  {"bg.cz", WithTail("CZ1")},
+                  {"title_bg", WithTail("CZ4x")},
+                  {"a.b.c", WithTail("OggS")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -80,9 +80,8 @@ TEST(GetArchiveInfo, StoredNamesGetAnExtensionOnlyWithoutADot) {
 TEST(GetArchiveInfo, EntryStartingWithZeroDoesNotEndTheList) {
   kit::PakSpec spec;
   spec.names = false;
-  spec.entries = {{"", WithTail("CZ0 "), {}, {}},
-                  {"", WithTail(std::string("\0\0\0\x01", 4)), {}, {}},
-                  {"", WithTail("RIFF"), {}, {}}};
+  spec.entries = {
+      {"", WithTail("CZ0 ")}, {"", WithTail(std::string("\0\0\0\x01", 4))}, {"", WithTail("RIFF")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -108,8 +107,7 @@ TEST_P(LongStoredNames, ExtensionOnlyWhenItFitsInTheField) {
   const LongNameCase& c = GetParam();
   kit::PakSpec spec;
   const std::string name(c.length, 'n');
-  spec.entries = {{name, WithTail(c.head), {}, {}},
-                  {"next", WithTail(std::string("CZ3\0", 4)), {}, {}}};
+  spec.entries = {{name, WithTail(c.head)}, {"next", WithTail(std::string("CZ3\0", 4))}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -133,7 +131,7 @@ TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
   kit::PakSpec spec;
   spec.names = false;
   for (char c : std::string("ABCDEFGH")) {
-    spec.entries.push_back({"", WithTail(std::string("Z") + c + "__", 9000), {}, {}});
+    spec.entries.push_back({"", WithTail(std::string("Z") + c + "__", 9000)});
   }
   kit::PakLayout layout = kit::BuildPakLayout(spec);
   // Swap the records of entries 2 and 6.
@@ -155,8 +153,7 @@ TEST(GetArchiveInfo, AnyUnreadableHeadFailsTheWholeListing) {
   for (std::uint32_t tooShort : {0u, 14u}) {
     kit::PakSpec spec;
     spec.names = false;
-    spec.entries = {{"", WithTail("CZ3"), {}, {}},
-                    {"", std::vector<std::uint8_t>(tooShort, 'x'), {}, {}}};
+    spec.entries = {{"", WithTail("CZ3")}, {"", std::vector<std::uint8_t>(tooShort, 'x')}};
     kit::TempFile file(kit::BuildPak(spec), ".pak");
     const std::int64_t live = LiveHostBlocks();
     void* list = reinterpret_cast<void*>(0x1234);
@@ -168,7 +165,7 @@ TEST(GetArchiveInfo, AnyUnreadableHeadFailsTheWholeListing) {
 
 TEST(GetArchiveInfo, OffsetOrSizeIsIgnored) {
   kit::PakSpec spec;
-  spec.entries = {{"a", WithTail("CZ3"), {}, {}}};
+  spec.entries = {{"a", WithTail("CZ3")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   void* list = nullptr;
   ASSERT_EQ(GetArchiveInfo(file.c_str(), 12345, 0, &list), 0);

@@ -29,8 +29,8 @@ std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t byte) {
 kit::PakSpec Mixed(bool names) {
   kit::PakSpec spec;
   spec.names = names;
-  spec.entries = {{"raw", Filled(40, 'r'), {}, {}},
-                  {"voice", kit::OggPak(Filled(30, 'o')), {}, {}},
+  spec.entries = {{"raw", Filled(40, 'r')},
+                  {"voice", kit::OggPak(Filled(30, 'o'))},
                   {"empty", Filled(16, 'e'), 0, {}},
                   {"cut", Filled(40, 'c'), 41, {}}};
   return spec;
@@ -94,7 +94,7 @@ TEST(GetFileFailure, UnloadableIndexAndShortHead) {
 
 TEST(GetArchiveInfoFailure, ReturnsEightNullAndLeaksNothing) {
   kit::PakSpec good;
-  good.entries = {{"a", Filled(20, 'a'), {}, {}}, {"b", Filled(20, 'b'), {}, {}}};
+  good.entries = {{"a", Filled(20, 'a')}, {"b", Filled(20, 'b')}};
   kit::TempFile file(kit::BuildPak(good), ".pak");
   kit::TempFile broken(Filled(64, 0), ".pak");
   struct Case {
@@ -119,7 +119,7 @@ TEST(GetArchiveInfoFailure, ReturnsEightNullAndLeaksNothing) {
 
 TEST(GetArchiveInfoFailure, EarlyReturnsLeaveTheListPointer) {
   kit::PakSpec good;
-  good.entries = {{"a", Filled(20, 'a'), {}, {}}};
+  good.entries = {{"a", Filled(20, 'a')}};
   kit::TempFile file(kit::BuildPak(good), ".pak");
   const std::string absent = file.path() + ".absent";
   void* const untouched = reinterpret_cast<void*>(0x1234);

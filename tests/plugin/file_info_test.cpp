@@ -22,9 +22,9 @@ std::vector<std::uint8_t> WithTail(std::string head, std::size_t size = 24) {
 kit::PakSpec Numbered() {
   kit::PakSpec spec;
   spec.names = false;
-  spec.entries = {{"", WithTail("OggS", 20), {}, {}},
-                  {"", WithTail("CZ3", 33), {}, {}},
-                  {"", WithTail(std::string("\0\x01", 2), 18), {}, {}}};
+  spec.entries = {{"", WithTail("OggS", 20)},
+                  {"", WithTail("CZ3", 33)},
+                  {"", WithTail(std::string("\0\x01", 2), 18)}};
   return spec;
 }
 
@@ -70,9 +70,9 @@ TEST(GetFileInfo, EntryStartingWithZeroGetsDataAsMethod) {
 
 TEST(GetFileInfo, NamedLookupUsesTheHeadFoundOnTheWay) {
   kit::PakSpec spec;
-  spec.entries = {{"bg001.cz", WithTail("CZ1"), {}, {}},
-                  {"BG001.ogg", WithTail("OggS"), {}, {}},
-                  {"voice", kit::OggPak(WithTail("OggS")), {}, {}}};
+  spec.entries = {{"bg001.cz", WithTail("CZ1")},
+                  {"BG001.ogg", WithTail("OggS")},
+                  {"voice", kit::OggPak(WithTail("OggS"))}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Described first = kit::DescribeEntry(file.path(), "Bg001.OGG");
   ASSERT_EQ(first.result, 0);
@@ -88,7 +88,7 @@ TEST(GetFileInfo, NamedLookupUsesTheHeadFoundOnTheWay) {
 TEST(GetFileInfo, ListedLongNameWithoutExtensionFindsItself) {
   kit::PakSpec spec;
   const std::string name(197, 'x');
-  spec.entries = {{name, WithTail("RIFF"), {}, {}}};
+  spec.entries = {{name, WithTail("RIFF")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -105,7 +105,7 @@ TEST(GetFileInfo, ListedLongNameWithoutExtensionFindsItself) {
 
 TEST(GetFileInfo, VirtualNamesOfUnknownArchivesFallBackToStoredEntries) {
   kit::PakSpec spec;
-  spec.entries = {{"#kuro.cz", WithTail("CZ3"), {}, {}}};
+  spec.entries = {{"#kuro.cz", WithTail("CZ3")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   const kit::Described described = kit::DescribeEntry(file.path(), "#KURO.bmp4d");
   ASSERT_EQ(described.result, 0);

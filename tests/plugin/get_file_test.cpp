@@ -32,8 +32,7 @@ kit::PakSpec OggPakArchive(std::uint32_t claimed) {
   kit::PakSpec spec;
   spec.names = false;
   spec.blockSize = 1;
-  spec.entries = {{"", kit::OggPak(Pattern(985, 3), claimed), {}, {}},
-                  {"", Pattern(50, 100), {}, {}}};
+  spec.entries = {{"", kit::OggPak(Pattern(985, 3), claimed)}, {"", Pattern(50, 100)}};
   return spec;
 }
 
@@ -64,11 +63,11 @@ TEST(GetFile, ShortEntriesAndOtherDataComeOutWhole) {
   spec.names = false;
   std::vector<std::uint8_t> fifteen = kit::OggPak({}, 0);  // exactly the wrapper head
   ASSERT_EQ(fifteen.size(), 15u);
-  spec.entries = {{"", fifteen, {}, {}},
-                  {"", Pattern(16, 1), {}, {}},
-                  {"", Pattern(1, 9), {}, {}},
-                  {"", Pattern(70000, 5), {}, {}},
-                  {"", kit::Bytes("OGGPA not quite the wrapper"), {}, {}}};
+  spec.entries = {{"", fifteen},
+                  {"", Pattern(16, 1)},
+                  {"", Pattern(1, 9)},
+                  {"", Pattern(70000, 5)},
+                  {"", kit::Bytes("OGGPA not quite the wrapper")}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   for (std::uint32_t i = 0; i < spec.entries.size(); ++i) {
     const kit::Extracted out = kit::ExtractEntry(file.path(), i);
@@ -80,8 +79,7 @@ TEST(GetFile, ShortEntriesAndOtherDataComeOutWhole) {
 TEST(GetFile, OnlyVirtualNumbersOneToFifteenLeaveTheStoredEntries) {
   kit::PakSpec spec;
   spec.names = false;
-  spec.entries = {
-      {"", Pattern(20, 1), {}, {}}, {"", Pattern(20, 2), {}, {}}, {"", Pattern(20, 3), {}, {}}};
+  spec.entries = {{"", Pattern(20, 1)}, {"", Pattern(20, 2)}, {"", Pattern(20, 3)}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   // Numbers 0, 16 and negative ones select the stored entry in bits 0 to 15.
   for (std::uint32_t position : {2u, 0x10000002u, 0xFF000002u, 0x80000002u}) {
@@ -93,7 +91,7 @@ TEST(GetFile, OnlyVirtualNumbersOneToFifteenLeaveTheStoredEntries) {
 
 TEST(GetFile, FlagsAreCheckedBeforeAnythingElse) {
   kit::PakSpec spec;
-  spec.entries = {{"a", Pattern(20, 1), {}, {}}};
+  spec.entries = {{"a", Pattern(20, 1)}};
   kit::TempFile file(kit::BuildPak(spec), ".pak");
   void* const untouched = reinterpret_cast<void*>(0x5678);
   struct Case {
@@ -140,7 +138,7 @@ TEST(GetFile, ConversionBitsSendTheEntryToTheConverter) {
   for (bool names : {true, false}) {
     kit::PakSpec spec;
     spec.names = names;
-    spec.entries = {{"raw", Pattern(20, 1), {}, {}}, {"picture", cz, {}, {}}};
+    spec.entries = {{"raw", Pattern(20, 1)}, {"picture", cz}};
     kit::TempFile file(kit::BuildPak(spec), ".pak");
     for (std::uint32_t position : {0x10001u, 0x20001u}) {
       const kit::Extracted out = kit::ExtractEntry(file.path(), position);

@@ -90,7 +90,7 @@ TEST(ProbePakHead, ScanPassingDataOffsetWalksFromWhereItStopped) {
 
 std::vector<std::uint8_t> GoodArchive() {
   kit::PakSpec spec;
-  spec.entries = {{"a.cz", kit::Bytes("CZ3 some bytes"), {}, {}}};
+  spec.entries = {{"a.cz", kit::Bytes("CZ3 some bytes")}};
   return kit::BuildPak(spec);
 }
 
