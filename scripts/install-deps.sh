@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian, only what is missing.
+# Installs what building and testing need on Debian, only what is missing:
+# compilers and test libraries for the Linux build, clang's sanitizer runtime,
+# MinGW-w64 for vesmar.spi and 32-bit Wine to run it. Needs root or sudo.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libpng-dev pkg-config clang
-          libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386)
+          libclang-rt-dev g++-mingw-w64-i686 wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
   packages=(cmake g++ make libgtest-dev libpng-dev pkg-config)
 fi
@@ -15,9 +17,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: run as root (missing: ${missing[*]})" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows build end to end: cross-builds vesmar.spi and the host program
+# spi_host.exe, checks the DLL's exports and imports, then runs the same calls
+# through the Linux library and through the .spi under Wine on fixtures made by
+# the test kit, and requires every returned byte to be identical.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+native=${VESMAR_NATIVE_BUILD:-build}
+cross=${VESMAR_WINDOWS_BUILD:-build-win}
+
+scripts/install-deps.sh
+
+echo "== cross-build ($cross)"
+cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
+cmake --build "$cross" -j"$jobs"
+scripts/check-spi.sh "$cross/vesmar.spi"
+
+echo "== native host ($native)"
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target vesmar spi_dump make_fixtures
+
+run=$root/$cross/wine-run
+rm -rf "$run"
+mkdir -p "$run/fixtures" "$run/native" "$run/wine" "$run/bin"
+cp "$cross/vesmar.spi" "$cross/tests/wine/spi_host.exe" "$run/bin/"
+mapfile -t fixtures < <("$native/tests/wine/make_fixtures" "$run/fixtures")
+# A file that does not exist: both builds must fail it the same way.
+fixtures+=(missing.pak)
+
+echo "== native run"
+(cd "$run/fixtures" && "$root/$native/tests/wine/spi_dump" -q \
+  --plugin "$root/$native/libvesmar.so" --out ../native "${fixtures[@]}")
+
+echo "== Wine run"
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-wine.XXXXXX")
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY
+wineboot -i >/dev/null 2>&1 || { echo "test-windows: wineboot failed" >&2; exit 1; }
+plugin=$(winepath -w "$run/bin/vesmar.spi" 2>/dev/null)
+(cd "$run/fixtures" && wine "$run/bin/spi_host.exe" -q --plugin "$plugin" --out ../wine \
+  "${fixtures[@]}")
+
+echo "== compare"
+if ! diff -r "$run/native" "$run/wine" >"$run/diff.txt"; then
+  echo "test-windows: the Windows build differs from the Linux build:" >&2
+  head -n 40 "$run/diff.txt" >&2
+  exit 1
+fi
+# An empty run would compare equal too; require real work on both sides.
+manifest=$run/native/manifest.txt
+for expect in $'^list\tnamed.pak\t0\t' $'^get\tnamed.pak\t.*\t0\t[0-9]' \
+  $'^picture\tcz3.cz\tfile\t0\t' $'^get\thuge.pak\t.*\t0x0004[0-9a-f]{4}\t0\t'; do
+  grep -Eq "$expect" "$manifest" || {
+    echo "test-windows: no successful call matching '$expect' in $manifest" >&2
+    exit 1
+  }
+done
+files=$(find "$run/native" -type f | wc -l)
+calls=$(wc -l <"$manifest")
+echo "test-windows: $calls calls, $files files, byte-identical between Linux and Wine"
