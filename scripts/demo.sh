@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --native-only
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${VESMAR_JOBS:-$(nproc)}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" --target vesmar spi_dump make_fixtures >/dev/null

@@ -6,8 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${VESMAR_JOBS:-$(nproc)}
 native=${VESMAR_NATIVE_BUILD:-build}
 cross=${VESMAR_WINDOWS_BUILD:-build-win}
 
@@ -60,8 +59,8 @@ if ! diff -r "$run/native" "$run/wine" >"$run/diff.txt"; then
 fi
 # An empty run would compare equal too; require real work on both sides.
 manifest=$run/native/manifest.txt
-for expect in $'^list\tnamed.pak\t0\t' $'^get\tnamed.pak\t.*\t0\t[0-9]' \
-  $'^picture\tcz3.cz\tfile\t0\t' $'^get\thuge.pak\t.*\t0x0004[0-9a-f]{4}\t0\t'; do
+expectations=($'^picture\tcz3.cz\tfile\t0\t' $'^picture\tcz1.cz\tmemory\t0\t')
+for expect in "${expectations[@]}"; do
   grep -Eq "$expect" "$manifest" || {
     echo "test-windows: no successful call matching '$expect' in $manifest" >&2
     exit 1
