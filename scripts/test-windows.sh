@@ -59,7 +59,9 @@ if ! diff -r "$run/native" "$run/wine" >"$run/diff.txt"; then
 fi
 # An empty run would compare equal too; require real work on both sides.
 manifest=$run/native/manifest.txt
-expectations=($'^picture\tcz3.cz\tfile\t0\t' $'^picture\tcz1.cz\tmemory\t0\t')
+expectations=($'^list\tnamed.pak\t0\t' $'^get\tnamed.pak\t[^\t]*\t0x0000[0-9a-f]{4}\t0\t'
+  $'^get\thuge.pak\t[^\t]*\t0x0004[0-9a-f]{4}\t0\t' $'^picture\tcz3.cz\tfile\t0\t'
+  $'^picture\tcz1.cz\tmemory\t0\t')
 for expect in "${expectations[@]}"; do
   grep -Eq "$expect" "$manifest" || {
     echo "test-windows: no successful call matching '$expect' in $manifest" >&2

@@ -122,7 +122,7 @@ kit::PakSpec ExtrasArchive() {
 // rules lay out on a 960x720 canvas.
 kit::PakSpec EventArchive() {
   kit::PakSpec spec;
-  spec.entries.push_back(Item("fgay02b", kit::WriteCz(Placed(3, 8, 6, 7, 1280, 960, 0, 0))));
+  spec.entries.push_back(Item("fgay02b", kit::WriteCz(Placed(3, 8, 6, 7, 0, 0, 0, 0))));
   spec.entries.push_back(Item("fgay05a", kit::WriteCz(Placed(3, 40, 30, 8, 1280, 960, 10, 20))));
   spec.entries.push_back(Item("fgay05c", kit::WriteCz(Placed(4, 12, 10, 9, 1280, 960, 25, 30))));
   spec.entries.push_back(Item("fgay03b", kit::WriteCz(Placed(3, 10, 10, 10, 1280, 960, 5, 5))));
@@ -130,16 +130,17 @@ kit::PakSpec EventArchive() {
 }
 
 // Profile 0, system pictures: recognised by its probe, so the solid virtual
-// entries and the sources of the others are there.
+// entries and the sources of the others are there. Bounds only where a rule
+// reads them: every converted picture is as large as its bounds.
 kit::PakSpec SystemArchive() {
   kit::PakSpec spec;
-  spec.entries.push_back(Item("title_bg", kit::WriteCz(Placed(3, 16, 12, 11, 1280, 960, 0, 0))));
+  spec.entries.push_back(Item("title_bg", kit::WriteCz(Placed(3, 16, 12, 11, 0, 0, 0, 0))));
   spec.entries.push_back(Item("tate_all", kit::WriteCz(Placed(3, 30, 20, 12, 1280, 960, 0, 0))));
   spec.entries.push_back(Item("tate_ally", kit::WriteCz(Placed(4, 30, 20, 13, 1280, 960, 0, 0))));
   spec.entries.push_back(Item("logo2", kit::WriteCz(Placed(3, 20, 10, 14, 800, 600, 4, 4))));
   for (int i = 1; i <= 8; ++i) {
     spec.entries.push_back(
-        Item("fly0" + std::to_string(i), kit::WriteCz(Placed(3, 24, 18, 20 + i, 1280, 960, 0, 0))));
+        Item("fly0" + std::to_string(i), kit::WriteCz(Placed(3, 24, 18, 20 + i, 0, 0, 0, 0))));
   }
   return spec;
 }

@@ -55,6 +55,8 @@ std::string SafeName(const std::string& name) {
     safe += plain ? c : '_';
   }
   if (safe.empty() || safe[0] == '.') safe = "_" + safe;
+  // Windows drops a trailing dot from file names ("zero." names "zero").
+  if (safe.back() == '.') safe.back() = '_';
   return safe;
 }
 
