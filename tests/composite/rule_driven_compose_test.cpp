@@ -94,6 +94,24 @@ TEST_F(RuleDrivenComposeTest, EventPictureWithOtherBoundsGetsItsBaseOnly) {
       kit::FirstDifference(expected, Compose(archive, kit::WriteCz(diff), "fgay05b", kPlaced)), "");
 }
 
+TEST_F(RuleDrivenComposeTest, ArchivePathIsMatchedInFullHoweverLong) {
+  // The kind name sits well past 260 characters into the path.
+  const kit::CzImage base = compose_test::Pattern24(64, 48, 3);
+  const kit::CzImage diff =
+      compose_test::WithExtension(compose_test::Pattern32(20, 10, 1), 30, 20, 1280, 720);
+  kit::PakSpec spec;
+  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  spec.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
+  const std::string folders = std::string(150, 'a') + "/" + std::string(150, 'b') + "/";
+  kit::OpenArchive archive(folders + "EventCG.pak", kit::BuildPak(spec));
+  ASSERT_GT(archive.path.size(), 300u);
+  Picture expected = kit::BlankPicture(64, 48, 24);
+  Draw(expected, base, 0, 0, false);
+  Draw(expected, diff, 0, 0, true);
+  EXPECT_EQ(
+      kit::FirstDifference(expected, Compose(archive, kit::WriteCz(diff), "fgay05b", kPlaced)), "");
+}
+
 TEST_F(RuleDrivenComposeTest, EventPictureWhoseBaseIsMissingFails) {
   const kit::CzImage diff =
       compose_test::WithExtension(compose_test::Pattern32(20, 10, 1), 30, 20, 1280, 720);
