@@ -44,6 +44,26 @@ bool BufferedReader::Read(void* destination, std::uint32_t count) {
   return true;
 }
 
+bool BufferedReader::ReadTerminated(char* destination, std::uint32_t limit, std::uint32_t& length) {
+  length = 0;
+  while (length < limit) {
+    const bool inWindow = position_ >= windowStart_ && position_ - windowStart_ < windowLength_;
+    if (!inWindow && !Refill()) return false;
+    const std::uint32_t offset = static_cast<std::uint32_t>(position_ - windowStart_);
+    std::uint32_t take = windowLength_ - offset;
+    if (take > limit - length) take = limit - length;
+    const std::uint8_t* from = window_.data() + offset;
+    const void* zero = std::memchr(from, 0, take);
+    const bool ends = zero != nullptr;
+    if (ends) take = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - from) + 1;
+    std::memcpy(destination + length, from, take);
+    length += take;
+    position_ += take;
+    if (ends) return true;
+  }
+  return false;
+}
+
 bool BufferedReader::Sync() {
   if (position_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     return false;

@@ -18,6 +18,10 @@ class BufferedReader {
 
   // Exactly `count` bytes or failure (a short file is a failure).
   bool Read(void* destination, std::uint32_t count);
+  // Reads up to and including the first zero byte, at most `limit` bytes;
+  // `length` counts the zero. Fails when no zero arrives within `limit` bytes
+  // or the file ends first, exactly as reading byte by byte would.
+  bool ReadTerminated(char* destination, std::uint32_t limit, std::uint32_t& length);
   // Moves the logical position; nothing is read until the next Read.
   void MoveTo(std::uint64_t position) { position_ = position; }
   void Skip(std::uint64_t count) { position_ += count; }

@@ -31,16 +31,8 @@ bool ScanForEntryTable(BufferedReader& reader, const PakHeader& header) {
 }
 
 bool ReadString(BufferedReader& reader, std::uint32_t limit, char* buffer, std::uint32_t& length) {
+  if (reader.ReadTerminated(buffer, limit, length)) return true;
   length = 0;
-  for (std::uint32_t used = 1; used <= limit; ++used) {
-    std::uint8_t byte = 0;
-    if (!reader.Read(&byte, 1)) return false;
-    buffer[used - 1] = static_cast<char>(byte);
-    if (byte == 0) {
-      length = used;
-      return true;
-    }
-  }
   return false;
 }
 

@@ -52,5 +52,28 @@ TEST(BufferedReader, ShortReadAtTheEndFailsAndSyncMovesTheFile) {
   EXPECT_FALSE(reader.Sync());
 }
 
+TEST(BufferedReader, TerminatedReadsStopAtTheZeroOrTheLimit) {
+  // "abc\0" straddles 3-byte windows; then 5 bytes without a zero, then the end.
+  kit::TempFile file({'a', 'b', 'c', 0, 'd', 'e', 'f', 'g', 'h', 0});
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  BufferedReader reader(handle.Get(), 3, 0);
+  char out[16] = {};
+  std::uint32_t length = 0;
+  ASSERT_TRUE(reader.ReadTerminated(out, 4, length));
+  EXPECT_EQ(length, 4u);
+  EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(reader.Position(), 4u);
+  EXPECT_FALSE(reader.ReadTerminated(out, 5, length));  // zero is the sixth byte
+  reader.MoveTo(4);
+  ASSERT_TRUE(reader.ReadTerminated(out, 6, length));
+  EXPECT_EQ(length, 6u);
+  EXPECT_STREQ(out, "defgh");
+  reader.MoveTo(5);
+  kit::TempFile cut({'x', 'y'});
+  ScopedFile cutHandle(OpenFileForRead(cut.c_str()));
+  BufferedReader cutReader(cutHandle.Get(), 8, 0);
+  EXPECT_FALSE(cutReader.ReadTerminated(out, 200, length));  // the file ends first
+}
+
 }  // namespace
 }  // namespace vesmar

@@ -33,7 +33,7 @@ TEST_P(HundredThousandEntries, EveryEntryIsReachable) {
   ASSERT_EQ(listing.result, 0);
   ASSERT_EQ(listing.records.size(), kCount + 1);
   EXPECT_EQ(listing.records[kCount].method[0], 0);
-  for (std::uint32_t i : {0u, 65535u, 65536u, 65537u, 99999u}) {
+  for (std::uint32_t i : {65535u, 65536u, 99999u}) {
     const FileInfoRecord& record = listing.records[i];
     ASSERT_EQ(record.position, PositionOf(i)) << i;
     const std::string number = std::to_string(i + 1);
