@@ -4,29 +4,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace vesmar {
 
+struct CzBufferFree {
+  void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct CzBuffer {
-  std::unique_ptr<std::uint8_t[]> bytes;
+  std::unique_ptr<std::uint8_t[], CzBufferFree> bytes;
   std::size_t size = 0;
 };
 
-// Replaces `out` with a new buffer of `size` bytes (zeroed when asked); on
-// failure `out` is empty.
+// Replaces `out` with a new buffer of `size` bytes (zeroed when asked, through
+// calloc, which gets fresh pages already clear); on failure `out` is empty.
 inline bool AllocateCzBuffer(std::uint64_t size, bool zeroed, CzBuffer& out) {
   out = {};
   if (size == 0 || size > SIZE_MAX) return false;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow)
-                                            std::uint8_t[static_cast<std::size_t>(size)]);
-  if (!bytes) return false;
-  if (zeroed) std::memset(bytes.get(), 0, static_cast<std::size_t>(size));
-  out.bytes = std::move(bytes);
-  out.size = static_cast<std::size_t>(size);
+  const auto count = static_cast<std::size_t>(size);
+  void* bytes = zeroed ? std::calloc(count, 1) : std::malloc(count);
+  if (bytes == nullptr) return false;
+  out.bytes.reset(static_cast<std::uint8_t*>(bytes));
+  out.size = count;
   return true;
 }
 

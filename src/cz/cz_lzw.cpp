@@ -8,6 +8,24 @@
 #include "cz/cz_lzw.h"
 
 namespace vesmar {
+namespace {
+
+// Strings up to this long are copied as one fixed 16-byte chunk when the
+// region has room for it; the bytes past the string are overwritten by the
+// strings that follow, or cleared when the block ends.
+constexpr std::uint32_t kShortString = 16;
+
+inline void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
+  // Both halves are loaded before anything is stored: the chunk may overlap
+  // the bytes it lands on, though never the string's own bytes.
+  std::uint64_t low, high;
+  std::memcpy(&low, from, 8);
+  std::memcpy(&high, from + 8, 8);
+  std::memcpy(to, &low, 8);
+  std::memcpy(to + 8, &high, 8);
+}
+
+}  // namespace
 
 bool AllocateLzwWorkspace(LzwWorkspace& workspace) {
   if (!workspace.entries) workspace.entries.reset(new (std::nothrow) LzwEntry[kLzwMaxEntries]);
@@ -33,7 +51,8 @@ bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uin
   // Bytes 0-255 back the single-byte entries; 256 is the 0x00 the previous
   // string starts as, and 257 receives the first byte of the first string, so
   // that entry 256 (0x00 plus that byte) is contiguous like every other entry.
-  std::uint8_t seed[258];
+  // 16 spare bytes let the short-string copy below read a whole chunk.
+  std::uint8_t seed[258 + kShortString] = {};
   for (int i = 0; i < 256; ++i) {
     seed[i] = static_cast<std::uint8_t>(i);
     entries[i] = {seed + i, 1};
@@ -44,22 +63,35 @@ bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uin
   LzwEntry previous = {seed + 256, 1};
   std::uint32_t next = 256;
   std::uint64_t produced = 0;
+  std::uint64_t chunkEnd = 0;  // end of the furthest chunk copy
   for (std::uint32_t i = 0; i < codeCount; ++i) {
     if (next >= kLzwMaxEntries) break;  // entry 65,535 is defined: the dictionary is full
     const std::uint32_t code = static_cast<std::uint32_t>(codes[2 * std::size_t{i}]) |
                                (static_cast<std::uint32_t>(codes[2 * std::size_t{i} + 1]) << 8);
     std::uint8_t* at = output + produced;
     std::uint32_t stringLength;
+    const bool roomForChunk = produced + kShortString <= rawSize;
     if (code < next) {
       const LzwEntry entry = entries[code];
       stringLength = entry.length;
       if (produced + stringLength > rawSize) break;
-      // Entries point at bytes written before `at`, so the ranges never overlap.
-      std::memcpy(at, entry.start, stringLength);
+      // Entries point at bytes written before `at`, so the string's bytes are
+      // never overwritten while they are copied.
+      if (stringLength <= kShortString && roomForChunk) {
+        CopyChunk(at, entry.start);
+        chunkEnd = produced + kShortString;
+      } else {
+        std::memcpy(at, entry.start, stringLength);
+      }
     } else if (code == next) {
       stringLength = previous.length + 1;
       if (produced + stringLength > rawSize) break;
-      std::memcpy(at, previous.start, previous.length);
+      if (previous.length < kShortString && roomForChunk) {
+        CopyChunk(at, previous.start);
+        chunkEnd = produced + kShortString;
+      } else {
+        std::memcpy(at, previous.start, previous.length);
+      }
       at[previous.length] = previous.start[0];
     } else {
       break;
@@ -71,6 +103,10 @@ bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uin
     previous = {at, stringLength};
     produced += stringLength;
   }
+  // What the last chunk copies left past the last string is cleared, so bytes
+  // the block never reached hold 0 (the payload buffer starts zeroed).
+  if (chunkEnd > produced)
+    std::memset(output + produced, 0, static_cast<std::size_t>(chunkEnd - produced));
   return true;
 }
 

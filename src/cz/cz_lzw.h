@@ -29,8 +29,9 @@ bool AllocateLzwWorkspace(LzwWorkspace& workspace);
 // Decodes `codeCount` little-endian u16 codes at `codes` into `output`, which
 // has room for `rawSize` bytes. A code above the next free one, a string that
 // would run past rawSize, or a full dictionary ends the block early; that is
-// still success. Fails, writing nothing, only when rawSize is 0 or the
-// dictionary cannot be made.
+// still success; the bytes past the last string it wrote are left alone, or
+// hold 0 where its fast short-string copies reached. Fails, writing nothing,
+// only when rawSize is 0 or the dictionary cannot be made.
 bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                     std::uint8_t* output);
 bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,

@@ -34,11 +34,9 @@ bool DecodePayload(const std::uint8_t* data, std::size_t length, std::size_t pos
     }
     case Cz1:
       return DecodeCompressed(data, length, position, block);
-    case Cz3: {
-      CzBuffer raw;
-      return DecodeCompressed(data, length, position, raw) &&
-             ReconstructRows(header, raw.bytes.get(), raw.size, block);
-    }
+    case Cz3:
+      return DecodeCompressed(data, length, position, block) &&
+             ReconstructRowsInPlace(header, block);
     case Cz4: {
       CzBlockTable table;
       if (!ReadCzBlockTable(data, length, position, table)) return false;

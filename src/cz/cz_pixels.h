@@ -37,6 +37,8 @@ bool DecodeCzPixels(const std::uint8_t* data, std::size_t length, CzHeader& head
 // The input must be exactly height rows of the header's depth.
 bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
                      CzBuffer& out);
+// The same over a buffer the decoder owns, without a second buffer.
+bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows);
 
 // CZ4: a colour plane (3 bytes a pixel) then an alpha plane, both stored as
 // differences like CZ3, into width x height x 4 bytes of R, G, B, A.

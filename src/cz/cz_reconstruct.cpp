@@ -7,28 +7,35 @@
 
 namespace vesmar {
 
-bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
-                     CzBuffer& out) {
-  out = {};
-  if (bytes == nullptr || size == 0 || header.width == 0 || header.height == 0) return false;
+bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
+  if (!rows.bytes || rows.size == 0 || header.width == 0 || header.height == 0) return false;
   const std::size_t row = std::size_t{header.width} * (header.bitsPerPixel / 8u);
-  if (row == 0 || std::uint64_t{row} * header.height != size) return false;
-  CzBuffer buffer;
-  if (!AllocateCzBuffer(size, false, buffer)) return false;
+  if (row == 0 || std::uint64_t{row} * header.height != rows.size) return false;
   const std::uint32_t band = CzBandHeight(header.height);
-  std::uint8_t* dst = buffer.bytes.get();
+  std::uint8_t* current = rows.bytes.get();
   std::uint32_t place = 0;
-  for (std::uint32_t y = 0; y < header.height; ++y, bytes += row, dst += row) {
-    if (place == 0) {
-      std::memcpy(dst, bytes, row);
-    } else {
-      const std::uint8_t* above = dst - row;
+  for (std::uint32_t y = 0; y < header.height; ++y, current += row) {
+    // A band's first row stands as stored; the others add the row above,
+    // which is already reconstructed.
+    if (place != 0) {
+      const std::uint8_t* above = current - row;
       for (std::size_t i = 0; i < row; ++i) {
-        dst[i] = static_cast<std::uint8_t>(above[i] + bytes[i]);
+        current[i] = static_cast<std::uint8_t>(above[i] + current[i]);
       }
     }
     if (++place == band) place = 0;
   }
+  return true;
+}
+
+bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
+                     CzBuffer& out) {
+  out = {};
+  if (bytes == nullptr || size == 0) return false;
+  CzBuffer buffer;
+  if (!AllocateCzBuffer(size, false, buffer)) return false;
+  std::memcpy(buffer.bytes.get(), bytes, size);
+  if (!ReconstructRowsInPlace(header, buffer)) return false;
   out = std::move(buffer);
   return true;
 }
