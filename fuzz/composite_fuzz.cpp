@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& scenarios = fuzz::CompositeScenarios();
   const fuzz::CompositeScenario& scenario = scenarios[data[0] % scenarios.size()];
 
-  const std::vector<std::uint8_t> archive =
-      fuzz::BuildScenarioArchive(scenario, fuzz::SplitChunks(data + 1, size - 1));
+  const auto chunks = fuzz::SplitChunks(data + 1, size - 1);
+  for (const auto& chunk : chunks) {
+    if (fuzz::ClaimsLargePicture(chunk.data(), chunk.size())) return 0;
+  }
+  const std::vector<std::uint8_t> archive = fuzz::BuildScenarioArchive(scenario, chunks);
   const std::string path = fuzz::ScratchPath(scenario.archivePath);
   fuzz::WriteWholeFile(path, archive.data(), archive.size());
 

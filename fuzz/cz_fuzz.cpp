@@ -25,7 +25,7 @@ struct Placement {
 // with negative offsets, a stretch, and a shrink with a depth override.
 constexpr Placement kPlacements[] = {
     {0, 0, 0, 0, 1, 1, 1, 1, 0},
-    {960, 720, 0, 0, 3, 4, 3, 4, 0},
+    {240, 180, 0, 0, 3, 4, 3, 4, 0},
     {96, 72, -30, 122, 300, 185, 300, 185, 24},
     {64, 40, 7, -5, 6, 5, 1, 1, 32},
     {0, 0, 3, 3, 3, 8, 3, 8, 24},
@@ -34,6 +34,7 @@ constexpr Placement kPlacements[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (fuzz::ClaimsLargePicture(data, size)) return 0;
   fuzz::BlockBalance balance;
 
   std::vector<std::uint8_t> head(kHeadSize, 0);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,20 @@ BlockBalance::~BlockBalance() {
                  static_cast<long long>(start_), static_cast<long long>(now));
     std::abort();
   }
+}
+
+bool ClaimsLargePicture(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return false;
+  auto u16 = [data, size](std::size_t at) -> std::uint64_t {
+    return at + 2 <= size ? static_cast<std::uint64_t>(data[at] | data[at + 1] << 8) : 0;
+  };
+  const std::uint64_t headerLength = size >= 8 ? (u16(4) | u16(6) << 16) : 0;
+  std::uint64_t width = u16(8), height = u16(10);
+  if (headerLength >= 16) {
+    width = std::max({width, u16(20), u16(24)});
+    height = std::max({height, u16(22), u16(26)});
+  }
+  return width * height * 4 > (std::uint64_t{32} << 20);
 }
 
 std::vector<std::vector<std::uint8_t>> SplitChunks(const std::uint8_t* data, std::size_t size) {

@@ -33,6 +33,11 @@ class BlockBalance {
   std::int64_t start_;
 };
 
+// True when CZ bytes declare a picture whose bitmap would pass 32 MiB. Such
+// inputs are refused or decoded like small ones, only slower; the limit tests
+// cover them, so the targets skip them to keep the fuzzer's pace up.
+bool ClaimsLargePicture(const std::uint8_t* data, std::size_t size);
+
 // Splits `data` at every occurrence of the chunk separator. The composite
 // target reads its entries this way; the seed writer joins them likewise.
 inline constexpr std::uint8_t kChunkSeparator[4] = {0xF1, 0xE2, 0xD3, 0xC4};

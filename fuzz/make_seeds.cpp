@@ -60,12 +60,14 @@ void WriteCzSeeds(const std::filesystem::path& dir) {
     for (std::uint16_t bpp : {std::uint16_t{8}, std::uint16_t{24}, std::uint16_t{32}}) {
       if (format == 4 && bpp != 32) continue;
       fuzz::SeedShape shape = ShapeOf(format, 40, 30, bpp);
-      Save(dir, "plain" + std::to_string(n++), Picture(shape, static_cast<std::uint32_t>(n)));
+      ++n;
+      Save(dir, "plain" + std::to_string(n), Picture(shape, static_cast<std::uint32_t>(n)));
       shape.boundsWidth = 128;
       shape.boundsHeight = 96;
       shape.offsetX = 20;
       shape.offsetY = 10;
-      Save(dir, "placed" + std::to_string(n++), Picture(shape, static_cast<std::uint32_t>(n)));
+      ++n;
+      Save(dir, "placed" + std::to_string(n), Picture(shape, static_cast<std::uint32_t>(n)));
     }
   }
   // A header-only CZ2, a 15-byte header and a crop.
