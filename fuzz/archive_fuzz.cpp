@@ -18,7 +18,8 @@ constexpr std::size_t kNameOffset = 224;
 constexpr std::size_t kNameField = 200;
 constexpr std::size_t kPositionOffset = 8;
 constexpr std::size_t kHeadSize = 2048;
-constexpr std::size_t kMaxEntries = 12;  // entries fetched per input
+constexpr std::size_t kMaxEntries = 12;   // entries fetched raw per input
+constexpr std::size_t kMaxConverted = 3;  // of them also converted (bitmaps cost)
 constexpr std::uint32_t kMemoryOutput = 0x100;
 constexpr std::uint32_t kPlaced = 0x10000;
 constexpr std::uint32_t kUnplaced = 0x20000;
@@ -92,11 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::size_t i = 0; i < names.size(); ++i) {
     LookUpAndFetch(path, names[i]);
-    LookUpAndFetch(path, WithSuffix(names[i], ".bmp4d"));
-    LookUpAndFetch(path, WithSuffix(names[i], ".BMPA"));
     Fetch(path, positions[i]);
-    Fetch(path, positions[i] | kPlaced);
-    Fetch(path, positions[i] | kUnplaced);
+    if (i < kMaxConverted) {
+      LookUpAndFetch(path, WithSuffix(names[i], ".bmp4d"));
+      LookUpAndFetch(path, WithSuffix(names[i], ".BMPA"));
+      Fetch(path, positions[i] | kUnplaced);
+    }
   }
   if (names.empty()) {
     // An archive that does not list may still load far enough for these.

@@ -1,7 +1,8 @@
 // Fuzz target for the composition path: an archive that a title profile
 // recognises, whose picture entries come from the input, asked for its
 // composite, placed, unplaced and virtual names through the exports.
-// Input: one byte choosing the scenario, then the entries' bytes, separated.
+// Input: one byte choosing the scenario and the request, then the entries'
+// bytes, separated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::BlockBalance balance;
   const auto& scenarios = fuzz::CompositeScenarios();
   const fuzz::CompositeScenario& scenario = scenarios[data[0] % scenarios.size()];
+  const std::string& name =
+      scenario.requests[(data[0] / scenarios.size()) % scenario.requests.size()];
 
   const auto chunks = fuzz::SplitChunks(data + 1, size - 1);
   for (const auto& chunk : chunks) {
@@ -38,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::ScratchPath(scenario.archivePath);
   fuzz::WriteWholeFile(path, archive.data(), archive.size());
 
-  for (const std::string& name : scenario.requests) {
-    std::uint8_t record[kRecordSize];
-    if (GetFileInfo(path.c_str(), 0, name.c_str(), 0, record) != 0) continue;
+  std::uint8_t record[kRecordSize];
+  if (GetFileInfo(path.c_str(), 0, name.c_str(), 0, record) == 0) {
     void* picture = nullptr;
     GetFile(path.c_str(), static_cast<std::int32_t>(ReadU32(record + kPositionOffset)), &picture,
             kMemoryOutput, nullptr, 0);

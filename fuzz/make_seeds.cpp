@@ -93,9 +93,10 @@ void WriteCzSeeds(const std::filesystem::path& dir) {
 }
 
 void WriteArchiveSeeds(const std::filesystem::path& dir) {
+  // Small bounds: the composite target covers the full-size rules.
   fuzz::SeedShape small = ShapeOf(3, 24, 16, 32);
-  small.boundsWidth = 1280;
-  small.boundsHeight = 960;
+  small.boundsWidth = 64;
+  small.boundsHeight = 48;
   const auto picture = Picture(small, 7);
   const auto ogg = kit::OggPak(kit::Bytes("OggS and some audio"));
 
@@ -132,15 +133,20 @@ void WriteCompositeSeeds(const std::filesystem::path& dir) {
       chunks.push_back(
           Picture(scenarios[s].fuzzed[k].seed, static_cast<std::uint32_t>(s * 16 + k)));
     }
-    std::vector<std::uint8_t> input{static_cast<std::uint8_t>(s)};
     const auto joined = fuzz::JoinChunks(chunks);
-    input.insert(input.end(), joined.begin(), joined.end());
     // A chunk that happens to hold the separator would split wrongly; say so.
-    if (fuzz::SplitChunks(input.data() + 1, input.size() - 1).size() != chunks.size()) {
+    if (fuzz::SplitChunks(joined.data(), joined.size()).size() != chunks.size()) {
       std::fprintf(stderr, "scenario %zu: a picture contains the chunk separator\n", s);
       std::exit(1);
     }
-    Save(dir, "scenario" + std::to_string(s), input);
+    // The first byte picks scenario s and, above that, request r.
+    for (std::size_t r = 0; r < scenarios[s].requests.size(); ++r) {
+      const std::size_t selector = s + r * scenarios.size();
+      if (selector > 255) break;
+      std::vector<std::uint8_t> input{static_cast<std::uint8_t>(selector)};
+      input.insert(input.end(), joined.begin(), joined.end());
+      Save(dir, "scenario" + std::to_string(s) + "_request" + std::to_string(r), input);
+    }
   }
 }
 

@@ -45,7 +45,7 @@ void StorePixel(std::uint8_t* d, const int s[4], int sourceBitsPerPixel, int des
     }
     return;
   }
-  for (int c = 0; c < destinationBytes; ++c) d[c] = static_cast<std::uint8_t>(s[c]);
+  for (int c = 0; c < destinationBytes && c < 4; ++c) d[c] = static_cast<std::uint8_t>(s[c]);
 }
 
 }  // namespace
