@@ -36,6 +36,16 @@ struct LzwBlock {
 };
 
 // The whole image file.
+//   kit::CzImage image;
+//   image.format = 4; image.width = 2; image.height = 1;
+//   image.pixels = {255, 0, 0, 255, 0, 0, 255, 128};  // R, G, B, A top-down
+//   std::vector<std::uint8_t> file = kit::WriteCz(image);
+// Odd streams: build the blocks by hand and put them after the header, e.g.
+//   kit::Concat(kit::WriteCzHeader(image),
+//               kit::WriteCzBlocks({{{0x41, 0x105}, 8},   // code above next
+//                                   {{}, 0},              // empty block
+//                                   {{0x41, 0x42}, 1}}));  // overruns rawSize
+// and cut bytes off the end for truncated code runs.
 std::vector<std::uint8_t> WriteCz(const CzImage& image);
 
 // Header (15, 28 or 36 bytes) followed by the 1,024-byte palette when the
