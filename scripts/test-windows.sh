@@ -48,8 +48,9 @@ trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 wineboot -i >/dev/null 2>&1 || { echo "test-windows: wineboot failed" >&2; exit 1; }
 plugin=$(winepath -w "$run/bin/vesmar.spi" 2>/dev/null)
-(cd "$run/fixtures" && wine "$run/bin/spi_host.exe" -q --plugin "$plugin" --out ../wine \
-  "${fixtures[@]}")
+# A crash under Wine may start its debugger; the timeout keeps CI from hanging.
+(cd "$run/fixtures" && timeout 600 wine "$run/bin/spi_host.exe" -q --plugin "$plugin" \
+  --out ../wine "${fixtures[@]}") || { echo "test-windows: spi_host.exe failed under Wine" >&2; exit 1; }
 
 echo "== compare"
 if ! diff -r "$run/native" "$run/wine" >"$run/diff.txt"; then
