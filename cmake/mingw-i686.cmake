@@ -1,7 +1,9 @@
 # Cross-build of vesmar.spi for 32-bit Windows with Debian's MinGW-w64.
+# The posix thread model gives the Windows host programs std::thread; linked
+# with -static, its runtime ends up inside the binaries, never as a DLL.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

@@ -205,6 +205,27 @@ bool Selected(std::size_t index, std::size_t count) {
   return index < 3 || index + 3 >= count || (index >= 65533 && index <= 65538);
 }
 
+// The flag values the exports turn away, and what they leave in the host's
+// pointers when they do.
+void DumpRejectedFlags(Dumper& d, const std::string& file) {
+  const std::uint32_t getFileFlags[] = {0, 0x101, 0x200, 0x100 | 0x10000};
+  for (std::uint32_t flags : getFileFlags) {
+    void* block = kUntouched;
+    std::int32_t result = d.plugin.getFile(file.c_str(), 0, &block, flags, nullptr, 0);
+    Line(d, "rejected\t" + file + "\tGetFile\t" + Hex(flags) + "\t" + std::to_string(result) +
+                "\t" + TakeBlock(d, result, block, "-"));
+  }
+  void* list = kUntouched;
+  std::int32_t result = d.plugin.getArchiveInfo(file.c_str(), 0, kMemoryInput, &list);
+  Line(d, "rejected\t" + file + "\tGetArchiveInfo\t" + Hex(kMemoryInput) + "\t" +
+              std::to_string(result) + "\t" + TakeBlock(d, result, list, "-"));
+  std::uint8_t record[kRecordSize];
+  std::memset(record, 0xA5, sizeof record);
+  result = d.plugin.getFileInfo(file.c_str(), 0, "x", kMemoryInput, record);
+  Line(d, "rejected\t" + file + "\tGetFileInfo\t" + Hex(kMemoryInput) + "\t" +
+              std::to_string(result) + "\trecord " + (record[0] == 0xA5 ? "untouched" : "written"));
+}
+
 void DumpArchive(Dumper& d, const std::string& file) {
   const std::string stem = SafeName(BaseName(file));
   void* list = kUntouched;
@@ -270,6 +291,14 @@ void DumpPicture(Dumper& d, const std::string& file) {
               TakeBlock(d, result, pixels, stem + ".pic.pixels"));
 
   std::vector<std::uint8_t> bytes = ReadFileBytes(file, 64u << 20);
+  // An offset at the end of the file leaves no image.
+  info = kUntouched;
+  pixels = kUntouched;
+  result = d.plugin.getPicture(file.c_str(), static_cast<std::int32_t>(bytes.size()), 0, &info,
+                               &pixels, nullptr, 0);
+  Line(d, "picture\t" + file + "\tat-end\t" + std::to_string(result) + "\t" +
+              TakeBlock(d, result, info, "-") + "\t" + TakeBlock(d, result, pixels, "-"));
+
   info = kUntouched;
   pixels = kUntouched;
   result = d.plugin.getPicture(reinterpret_cast<const char*>(bytes.data()),
@@ -329,6 +358,7 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     if (!d.quiet) std::printf("%s\n", file.c_str());
     DumpSupport(d, file);
+    if (d.records) DumpRejectedFlags(d, file);
     DumpArchive(d, file);
     DumpPicture(d, file);
   }
