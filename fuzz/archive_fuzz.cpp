@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pak/pak_index.h"
+#include "platform/file.h"
 #include "plugin/exports.h"
 
 namespace {
@@ -58,6 +60,22 @@ std::string WithSuffix(const std::string& name, const char* suffix) {
   return (dot == std::string::npos ? name : name.substr(0, dot)) + suffix;
 }
 
+// Whether any entry of the archive declares a huge picture; conversions of
+// such archives are skipped (see ClaimsLargePicture).
+bool AnyLargePicture(const char* path, const std::uint8_t* data, std::size_t size) {
+  vesmar::ScopedFile file(vesmar::OpenFileForRead(path));
+  vesmar::PakIndex index;
+  if (!file.IsOpen() || !vesmar::LoadPakIndex(file.Get(), index)) return false;
+  for (std::uint32_t i = 0; i < index.entries.size(); ++i) {
+    const std::uint64_t offset = vesmar::PakEntryOffset(index, i);
+    if (offset >= size) continue;
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, index.entries[i].size));
+    if (fuzz::ClaimsLargePicture(data + offset, length)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,10 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::ReleaseHostBlock(list);
 
+  const bool convert = !AnyLargePicture(path, data, size);
   for (std::size_t i = 0; i < names.size(); ++i) {
     LookUpAndFetch(path, names[i]);
     Fetch(path, positions[i]);
-    if (i < kMaxConverted) {
+    if (convert && i < kMaxConverted) {
       LookUpAndFetch(path, WithSuffix(names[i], ".bmp4d"));
       LookUpAndFetch(path, WithSuffix(names[i], ".BMPA"));
       Fetch(path, positions[i] | kUnplaced);
@@ -103,9 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (names.empty()) {
     // An archive that does not list may still load far enough for these.
     Fetch(path, 0);
-    Fetch(path, kPlaced);
-    LookUpAndFetch(path, "00001.bmp4d");
+    if (convert) {
+      Fetch(path, kPlaced);
+      LookUpAndFetch(path, "00001.bmp4d");
+    }
   }
-  for (const char* name : kVirtualNames) LookUpAndFetch(path, name);
+  if (convert) {
+    for (const char* name : kVirtualNames) LookUpAndFetch(path, name);
+  }
   return 0;
 }
