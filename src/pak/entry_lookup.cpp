@@ -29,6 +29,15 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether the stored name, cut at its last '.', equals `key`. The cheap tests
+// come first: the cut must end exactly where the key does.
+bool StoredNameMatches(std::string_view stored, std::string_view key) {
+  if (stored.size() < key.size()) return false;
+  if (stored.size() > key.size() && stored[key.size()] != '.') return false;
+  if (!EqualFolded(stored.substr(0, key.size()), key)) return false;
+  return CutAtLastDot(stored).size() == key.size();
+}
+
 }  // namespace
 
 bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {
@@ -63,7 +72,7 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
     // An unreadable head ends the lookup, even if a later entry would match.
     if (!RangeInFile(offset, kEntryHeadSize, fileSize)) return false;
     const std::string_view stored(PakEntryName(index, i), index.nameLengths[i] - 1u);
-    if (!EqualFolded(CutAtLastDot(stored), key)) continue;
+    if (!StoredNameMatches(stored, key)) continue;
     if (!ReadAtOffset(file, offset, entryHead, kEntryHeadSize)) return false;
     entryIndex = i;
     return true;
