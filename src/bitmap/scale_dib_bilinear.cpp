@@ -29,24 +29,26 @@ inline std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t weight
 template <int SrcBytes, int DstBytes>
 void ScaleRows(const ScaleJob& job) {
   constexpr int kChannels = (SrcBytes == 4 && DstBytes == 4) ? 4 : 3;
+  // Locals, not job fields: byte stores may alias anything, so fields read in
+  // the loop would be reloaded after every store.
+  const std::int32_t left = job.left, right = job.right, stepX = job.stepX, startU = job.startU;
+  const std::int32_t srcWidth = job.srcWidth, srcHeight = job.srcHeight;
+  const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
+  const std::uint8_t* source = job.srcPixels + static_cast<std::size_t>(job.srcX) * SrcBytes;
   std::int32_t v = job.startV;
   for (std::int32_t row = job.firstRow; row <= job.lastRow; ++row, v += job.stepY) {
     const std::int32_t r = v >> 8;
     const std::int32_t fy = v & 0xFF;
-    const std::int32_t r2 = r + 1 < job.srcHeight ? r + 1 : r;
-    const std::uint8_t* near = job.srcPixels +
-                               static_cast<std::size_t>(job.srcY + r) * job.srcStride +
-                               static_cast<std::size_t>(job.srcX) * SrcBytes;
-    const std::uint8_t* far = job.srcPixels +
-                              static_cast<std::size_t>(job.srcY + r2) * job.srcStride +
-                              static_cast<std::size_t>(job.srcX) * SrcBytes;
-    std::uint8_t* out = job.dstPixels + static_cast<std::size_t>(row) * job.dstStride +
-                        static_cast<std::size_t>(job.left) * DstBytes;
-    std::int32_t u = job.startU;
-    for (std::int32_t x = job.left; x < job.right; ++x, u += job.stepX, out += DstBytes) {
+    const std::int32_t r2 = r + 1 < srcHeight ? r + 1 : r;
+    const std::uint8_t* near = source + static_cast<std::size_t>(job.srcY + r) * srcStride;
+    const std::uint8_t* far = source + static_cast<std::size_t>(job.srcY + r2) * srcStride;
+    std::uint8_t* out = job.dstPixels + static_cast<std::size_t>(row) * dstStride +
+                        static_cast<std::size_t>(left) * DstBytes;
+    std::int32_t u = startU;
+    for (std::int32_t x = left; x < right; ++x, u += stepX, out += DstBytes) {
       const std::int32_t c = u >> 8;
       const std::int32_t fx = u & 0xFF;
-      const std::int32_t c2 = c + 1 < job.srcWidth ? c + 1 : c;
+      const std::int32_t c2 = c + 1 < srcWidth ? c + 1 : c;
       const std::uint8_t* a = near + static_cast<std::size_t>(c) * SrcBytes;
       const std::uint8_t* b = near + static_cast<std::size_t>(c2) * SrcBytes;
       const std::uint8_t* d = far + static_cast<std::size_t>(c) * SrcBytes;

@@ -6,6 +6,36 @@
 #include "cz/cz_pixels.h"
 
 namespace vesmar {
+namespace {
+
+// Row helpers over rows that never overlap (the row above ends where the
+// current one starts), so the compiler may process many bytes at once.
+void AddRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<std::uint8_t>(above[i] + row[i]);
+}
+
+void InterleaveRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict colour,
+                   const std::uint8_t* __restrict alpha, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x) {
+    out[4 * x] = colour[3 * x];
+    out[4 * x + 1] = colour[3 * x + 1];
+    out[4 * x + 2] = colour[3 * x + 2];
+    out[4 * x + 3] = alpha[x];
+  }
+}
+
+void InterleaveAddRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict above,
+                      const std::uint8_t* __restrict colour, const std::uint8_t* __restrict alpha,
+                      std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x) {
+    out[4 * x] = static_cast<std::uint8_t>(above[4 * x] + colour[3 * x]);
+    out[4 * x + 1] = static_cast<std::uint8_t>(above[4 * x + 1] + colour[3 * x + 1]);
+    out[4 * x + 2] = static_cast<std::uint8_t>(above[4 * x + 2] + colour[3 * x + 2]);
+    out[4 * x + 3] = static_cast<std::uint8_t>(above[4 * x + 3] + alpha[x]);
+  }
+}
+
+}  // namespace
 
 bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
   if (!rows.bytes || rows.size == 0 || header.width == 0 || header.height == 0) return false;
@@ -17,12 +47,7 @@ bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
   for (std::uint32_t y = 0; y < header.height; ++y, current += row) {
     // A band's first row stands as stored; the others add the row above,
     // which is already reconstructed.
-    if (place != 0) {
-      const std::uint8_t* above = current - row;
-      for (std::size_t i = 0; i < row; ++i) {
-        current[i] = static_cast<std::uint8_t>(above[i] + current[i]);
-      }
-    }
+    if (place != 0) AddRow(current, current - row, row);
     if (++place == band) place = 0;
   }
   return true;
@@ -57,21 +82,13 @@ bool ReconstructPlanes(const CzHeader& header, const std::uint8_t* bytes, std::s
   std::uint32_t place = 0;
   for (std::uint32_t y = 0; y < header.height; ++y) {
     if (place == 0) {
-      for (std::size_t x = 0; x < width; ++x, colour += 3, ++alpha, dst += 4) {
-        dst[0] = colour[0];
-        dst[1] = colour[1];
-        dst[2] = colour[2];
-        dst[3] = alpha[0];
-      }
+      InterleaveRow(dst, colour, alpha, width);
     } else {
-      for (std::size_t x = 0; x < width; ++x, colour += 3, ++alpha, dst += 4) {
-        const std::uint8_t* above = dst - stride;
-        dst[0] = static_cast<std::uint8_t>(above[0] + colour[0]);
-        dst[1] = static_cast<std::uint8_t>(above[1] + colour[1]);
-        dst[2] = static_cast<std::uint8_t>(above[2] + colour[2]);
-        dst[3] = static_cast<std::uint8_t>(above[3] + alpha[0]);
-      }
+      InterleaveAddRow(dst, dst - stride, colour, alpha, width);
     }
+    colour += 3 * width;
+    alpha += width;
+    dst += stride;
     if (++place == band) place = 0;
   }
   out = std::move(buffer);

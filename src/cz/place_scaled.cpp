@@ -69,25 +69,29 @@ inline std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t weight
 // hands them to `pixel`.
 template <int SrcBytes, int DstBytes, int kChannels, typename Pixel>
 void WalkScaled(const ScaledJob& job, Pixel pixel) {
+  // Locals, not job fields: byte stores may alias anything, so fields read in
+  // the loop would be reloaded after every store.
+  const std::int32_t x0 = job.x0, x1 = job.x1, stepX = job.stepX, startU = job.startU;
+  const std::int32_t lastColumn = job.srcExtW - 1, lastRow = job.srcExtH - 1;
+  const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
+  // Row 0 of the source rectangle, counted up from the bottom edge.
+  const std::int32_t bottomRow = job.srcHeight - 1 - job.srcY;
+  const std::uint8_t* source = job.source + static_cast<std::size_t>(job.srcX) * SrcBytes;
   std::int32_t v = job.startV;
-  std::uint8_t* dstRow = job.destination + static_cast<std::size_t>(job.firstRow) * job.dstStride;
-  for (std::int32_t row = 0; row < job.rows; ++row, v += job.stepY, dstRow += job.dstStride) {
+  std::uint8_t* dstRow = job.destination + static_cast<std::size_t>(job.firstRow) * dstStride +
+                         static_cast<std::size_t>(x0) * DstBytes;
+  for (std::int32_t row = 0; row < job.rows; ++row, v += job.stepY, dstRow += dstStride) {
     const std::int32_t iy = v >> 8;
     const std::int32_t wy = v & 255;
-    const std::int32_t iy1 = iy + 1 < job.srcExtH ? iy + 1 : iy;
-    const std::size_t column0 = static_cast<std::size_t>(job.srcX) * SrcBytes;
-    const std::uint8_t* top =
-        job.source + static_cast<std::size_t>(job.srcHeight - 1 - job.srcY - iy) * job.srcStride +
-        column0;
-    const std::uint8_t* next =
-        job.source + static_cast<std::size_t>(job.srcHeight - 1 - job.srcY - iy1) * job.srcStride +
-        column0;
-    std::uint8_t* d = dstRow + static_cast<std::size_t>(job.x0) * DstBytes;
-    std::int32_t u = job.startU;
-    for (std::int32_t x = job.x0; x < job.x1; ++x, u += job.stepX, d += DstBytes) {
+    const std::int32_t iy1 = iy < lastRow ? iy + 1 : iy;
+    const std::uint8_t* top = source + static_cast<std::size_t>(bottomRow - iy) * srcStride;
+    const std::uint8_t* next = source + static_cast<std::size_t>(bottomRow - iy1) * srcStride;
+    std::uint8_t* d = dstRow;
+    std::int32_t u = startU;
+    for (std::int32_t x = x0; x < x1; ++x, u += stepX, d += DstBytes) {
       const std::int32_t ix = u >> 8;
       const std::int32_t wx = u & 255;
-      const std::int32_t ix1 = ix + 1 < job.srcExtW ? ix + 1 : ix;
+      const std::int32_t ix1 = ix < lastColumn ? ix + 1 : ix;
       const std::uint8_t* a = top + static_cast<std::size_t>(ix) * SrcBytes;
       const std::uint8_t* b = top + static_cast<std::size_t>(ix1) * SrcBytes;
       const std::uint8_t* c = next + static_cast<std::size_t>(ix) * SrcBytes;

@@ -34,29 +34,41 @@ bool ClipUnscaled(const PlaceRequest& r, UnscaledJob& job) {
   return true;
 }
 
-// Walks the rectangle from its bottom row up; `Pixel` handles one pixel.
-template <int SrcBytes, int DstBytes, typename Pixel>
-void WalkUnscaled(const UnscaledJob& job, Pixel pixel) {
+// One row of each kind. Source and destination never overlap, which the
+// restrict qualifiers let the compiler use.
+template <int SrcBytes, int DstBytes>
+void CopyRow(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, std::int32_t w) {
+  for (std::int32_t j = 0; j < w; ++j, s += SrcBytes, d += DstBytes) {
+    ConvertPixel<SrcBytes, DstBytes>(s, d);
+  }
+}
+
+template <int DstBytes>
+void BlendRow(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, std::int32_t w) {
+  for (std::int32_t j = 0; j < w; ++j, s += 4, d += DstBytes) BlendPixel<DstBytes>(s, d);
+}
+
+// Walks the rectangle from its bottom row up, row starts computed once per row.
+template <int SrcBytes, int DstBytes, typename Row>
+void WalkUnscaled(const UnscaledJob& job, Row row) {
+  const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
+  const std::uint8_t* source = job.source + static_cast<std::size_t>(job.srcX) * SrcBytes;
+  std::uint8_t* destination = job.destination + static_cast<std::size_t>(job.dstX) * DstBytes;
+  const std::int32_t srcY = job.srcY, lastMemoryRow = job.dstHeight - 1 - job.dstY;
   for (std::int32_t i = job.h - 1; i >= 0; --i) {
-    const std::uint8_t* s = job.source + static_cast<std::size_t>(job.srcY + i) * job.srcStride +
-                            static_cast<std::size_t>(job.srcX) * SrcBytes;
-    std::uint8_t* d = job.destination +
-                      static_cast<std::size_t>(job.dstHeight - 1 - job.dstY - i) * job.dstStride +
-                      static_cast<std::size_t>(job.dstX) * DstBytes;
-    for (std::int32_t j = 0; j < job.w; ++j, s += SrcBytes, d += DstBytes) pixel(s, d);
+    row(source + static_cast<std::size_t>(srcY + i) * srcStride,
+        destination + static_cast<std::size_t>(lastMemoryRow - i) * dstStride, job.w);
   }
 }
 
 template <int SrcBytes, int DstBytes>
 void CopyRect(const UnscaledJob& job) {
-  WalkUnscaled<SrcBytes, DstBytes>(
-      job, [](const std::uint8_t* s, std::uint8_t* d) { ConvertPixel<SrcBytes, DstBytes>(s, d); });
+  WalkUnscaled<SrcBytes, DstBytes>(job, CopyRow<SrcBytes, DstBytes>);
 }
 
 template <int DstBytes>
 void BlendRect(const UnscaledJob& job) {
-  WalkUnscaled<4, DstBytes>(
-      job, [](const std::uint8_t* s, std::uint8_t* d) { BlendPixel<DstBytes>(s, d); });
+  WalkUnscaled<4, DstBytes>(job, BlendRow<DstBytes>);
 }
 
 }  // namespace
