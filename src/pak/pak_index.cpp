@@ -2,6 +2,7 @@
 // table, the skipped extras and the name table. Everything up to the data area
 // is read through one read-ahead window; the bytes consumed and the inputs
 // refused are those of reading it piece by piece.
+#include <algorithm>
 #include <new>
 
 #include "pak/buffered_reader.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint32_t kIndexWindow = 64 * 1024;
 constexpr std::uint32_t kEntryRecordSize = 8;
 constexpr std::uint32_t kExtraRecordSize = 12;
-constexpr std::size_t kInitialNameCapacity = 8192;
 
 bool ScanForEntryTable(BufferedReader& reader, const PakHeader& header) {
   const std::uint32_t marker = header.dataOffset / header.blockSize;
@@ -42,11 +42,16 @@ bool ReadEntryTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& in
   const std::uint64_t tableEnd = reader.Position() + std::uint64_t{count} * kEntryRecordSize;
   if (tableEnd > fileSize) return false;
   index.entries.resize(count);
-  for (PakEntry& entry : index.entries) {
-    std::uint8_t record[kEntryRecordSize];
-    if (!reader.Read(record, kEntryRecordSize)) return false;
-    entry.blockOffset = LoadU32Le(record);
-    entry.size = LoadU32Le(record + 4);
+  // A few hundred records per read: the same bytes as one read per record.
+  constexpr std::uint32_t kChunk = 512;
+  std::uint8_t records[kChunk * kEntryRecordSize];
+  for (std::uint32_t first = 0; first < count; first += kChunk) {
+    const std::uint32_t n = std::min(kChunk, count - first);
+    if (!reader.Read(records, n * kEntryRecordSize)) return false;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      index.entries[first + k].blockOffset = LoadU32Le(records + k * kEntryRecordSize);
+      index.entries[first + k].size = LoadU32Le(records + k * kEntryRecordSize + 4);
+    }
   }
   return true;
 }
@@ -60,15 +65,28 @@ bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& ind
   const std::uint32_t count = index.header.entryCount;
   // Every name takes at least its terminator: refuse a file too short for that.
   if (reader.Position() + count > fileSize) return false;
-  index.nameBlob.reserve(kInitialNameCapacity);
+  // Names are read straight into the blob. It is sized once for the most the
+  // table can hold: no more than the file has left, no more than the index
+  // has before the data area (a name reaching past it fails the load anyway),
+  // and no more than `count` names of the longest length.
+  const std::uint64_t position = reader.Position();
+  if (position >= index.header.dataOffset) return false;
+  const std::uint64_t room = std::min({fileSize - position, index.header.dataOffset - position,
+                                       std::uint64_t{count} * kPakNameLimit});
+  std::vector<char>& blob = index.nameBlob;
+  blob.resize(static_cast<std::size_t>(room));
   index.nameOffsets.resize(count);
   index.nameLengths.resize(count);
+  std::uint32_t used = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!ReadString(reader, kPakNameLimit, name, length)) return false;
-    index.nameOffsets[i] = static_cast<std::uint32_t>(index.nameBlob.size());
+    const std::uint32_t limit =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(kPakNameLimit, blob.size() - used));
+    if (limit == 0 || !ReadString(reader, limit, blob.data() + used, length)) return false;
+    index.nameOffsets[i] = used;
     index.nameLengths[i] = static_cast<std::uint16_t>(length);
-    index.nameBlob.insert(index.nameBlob.end(), name, name + length);
+    used += length;
   }
+  blob.resize(used);
   return true;
 }
 
