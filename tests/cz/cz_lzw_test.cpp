@@ -107,6 +107,21 @@ TEST(DecodeCzBlocks, EveryBlockLandsInItsOwnRegion) {
   EXPECT_EQ(p.table.totalRawSize, 5u);
 }
 
+TEST(DecodeCzBlocks, UnreachedBytesAreZeroEvenAfterShortStringCopies) {
+  // Four one-byte strings, then a stop; the region is long enough for the
+  // decoder's 16-byte chunk copies, whose spill must not survive.
+  Payload p = MakePayload({{{0x41, 0x42, 0x43, 0x44, 0x300, 0x41, 0x41, 0x41}, 40}, {{0x45}, 1}});
+  CzBuffer out;
+  ASSERT_TRUE(DecodeCzBlocks(p.bytes.data(), p.bytes.size(), p.table, p.position, out));
+  Bytes want(41, 0);
+  want[0] = 0x41;
+  want[1] = 0x42;
+  want[2] = 0x43;
+  want[3] = 0x44;
+  want[40] = 0x45;
+  EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), want);
+}
+
 TEST(DecodeCzBlocks, ABlockOverrunningItsRawSizeStillCounts) {
   Payload p = MakePayload({{{0x41, 0x42, 0x43}, 2}, {{0x44}, 1}});
   CzBuffer out;
