@@ -4,10 +4,10 @@
 # MinGW-w64 for vesmar.spi and 32-bit Wine to run it. Needs root or sudo.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libpng-dev pkg-config clang
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libstb-dev pkg-config clang
           libclang-rt-dev g++-mingw-w64-i686 wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
-  packages=(cmake g++ make libgtest-dev libpng-dev pkg-config)
+  packages=(cmake g++ make libgtest-dev libpng-dev libstb-dev pkg-config)
 fi
 
 missing=()

@@ -1,0 +1,182 @@
+// vesmar facing bad input: truncated archives, hostile entry names, missing
+// files, directories, entries that cannot be converted, unwritable outputs and
+// malformed command lines. Each must give a clear message and a nonzero exit,
+// and nothing may appear outside -o DIR or under a final name half-written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_run.h"
+#include "kit/cz_writer.h"
+#include "kit/pak_writer.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::uint8_t> SmallCz(std::uint8_t shade) {
+  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
+  samples::CzPlacement placement;
+  placement.format = 0;
+  placement.bpp = 24;
+  placement.headerLength = 15;
+  return samples::EncodeCz(picture, placement);
+}
+
+TEST(BadInput, TruncatedArchive) {
+  std::vector<std::uint8_t> bytes = samples::BuildSampleArchive("profile0/charcg.pak").PakBytes();
+  ScratchDir dir;
+  bytes.resize(bytes.size() / 2);
+  WriteFile(dir / "cut.pak", bytes);
+  CliResult list = RunVesmar({"list", dir / "cut.pak"});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_TRUE(Contains(list.err, "cut.pak")) << list.err;
+  EXPECT_TRUE(Contains(list.err, "cannot list")) << list.err;
+  CliResult extract = RunVesmar({"extract", dir / "cut.pak", "-o", dir / "out"});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_EQ(FilesUnder(dir.path()), (std::vector<std::string>{"cut.pak"}));
+}
+
+TEST(BadInput, MissingFileAndDirectory) {
+  ScratchDir dir;
+  CliResult missing = RunVesmar({"list", dir / "absent.pak"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Contains(missing.err, "absent.pak: no such file")) << missing.err;
+  fs::create_directories(dir / "folder.pak");
+  CliResult folder = RunVesmar({"extract", dir / "folder.pak", "-o", dir / "out"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_TRUE(Contains(folder.err, "is a directory")) << folder.err;
+  CliResult picture = RunVesmar({"picture", dir / "folder.pak"});
+  EXPECT_EQ(picture.status, 1);
+  EXPECT_TRUE(Contains(picture.err, "is a directory")) << picture.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(BadInput, NotAnArchive) {
+  ScratchDir dir;
+  WriteFile(dir / "text.pak", kit::Bytes("just some text, not an archive"));
+  CliResult r = RunVesmar({"list", dir / "text.pak"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.err, "not an archive the plug-in supports")) << r.err;
+}
+
+// Entry names from an archive can hold separators, drive letters, "..",
+// device names and up to 199 characters; every file must land inside -o DIR.
+TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
+  const std::string longName = std::string(195, 'n') + ".txt";  // 199 characters
+  const std::vector<std::string> names = {
+      "../../x", "C:\\x",  "/etc/passwd",        "..", "CON", "nul.txt", "a/b", "a\\b",
+      "A/B",     longName, std::string(199, 'z')};
+  kit::PakSpec spec;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    spec.entries.push_back({names[i], SmallCz(static_cast<std::uint8_t>(i * 20)), {}, {}});
+  }
+  ScratchDir dir;
+  WriteFile(dir / "hostile.pak", kit::BuildPak(spec));
+  const std::string out = dir / "deep/out";
+  for (const char* as : {"raw", "bmp4d"}) {
+    fs::remove_all(dir / "deep");
+    CliResult r = RunVesmar({"extract", dir / "hostile.pak", "-o", out, "--as", as, "-q"});
+    EXPECT_EQ(r.status, 0) << as << "\n" << r.err;
+    // Everything written is a plain file directly inside out/, nowhere else.
+    std::vector<std::string> all = FilesUnder(dir.path());
+    std::size_t inside = 0;
+    for (const std::string& file : all) {
+      if (file == "hostile.pak") continue;
+      EXPECT_EQ(file.rfind("deep/out/", 0), 0u) << file;
+      EXPECT_EQ(file.find('/', 9), std::string::npos) << file;
+      ++inside;
+    }
+    EXPECT_EQ(inside, names.size()) << as;
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    EXPECT_FALSE(fs::exists(out + "/CON"));
+    EXPECT_TRUE(fs::exists(out + "/_._.._x")) << as;  // "../../x", separators replaced
+  }
+  // The raw names, one by one.
+  fs::remove_all(dir / "deep");
+  ASSERT_EQ(RunVesmar({"extract", dir / "hostile.pak", "-o", out, "-q"}).status, 0);
+  // Names without '.' are listed with the format as extension.
+  for (const char* expected : {"_._.._x", "C__x.CZ0", "_etc_passwd.CZ0", "__", "_CON.CZ0",
+                               "_nul.txt", "a_b.CZ0", "a_b~2.CZ0", "A_B~3.CZ0"}) {
+    EXPECT_TRUE(fs::exists(out + "/" + expected)) << expected;
+  }
+  EXPECT_TRUE(fs::exists(out + "/" + longName));
+}
+
+// An entry that cannot be converted is named with its result code; the other
+// entries are still written, and the exit status says something failed.
+TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
+  kit::CzImage unreadable;  // CZ2 is recognised but never decoded
+  unreadable.format = 2;
+  unreadable.width = 4;
+  unreadable.height = 4;
+  unreadable.bpp = 24;
+  std::vector<std::uint8_t> broken = kit::WriteCz(unreadable);
+  kit::PakSpec spec;
+  spec.entries.push_back({"good", SmallCz(200), {}, {}});
+  spec.entries.push_back({"broken", broken, {}, {}});
+  ScratchDir dir;
+  WriteFile(dir / "mixed.pak", kit::BuildPak(spec));
+  CliResult r = RunVesmar({"extract", dir / "mixed.pak", "-o", dir / "out", "--as", "bmpA"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.err, "broken.CZ2: extraction failed (result 8")) << r.err;
+  EXPECT_TRUE(Contains(r.out, "1 failed")) << r.out;
+  EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"good.bmp"}));
+}
+
+// A final name that cannot be taken (a directory stands there): the write
+// fails cleanly, the temporary file is gone, the directory untouched.
+TEST(BadInput, UnwritableOutputLeavesNoPartialFile) {
+  ScratchDir dir;
+  fs::create_directories(dir / "out/readme.txt/keep");
+  CliResult r = RunVesmar({"extract", SamplePath("misc/audio.pak"), "-o", dir / "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.err, "readme.txt")) << r.err;
+  EXPECT_EQ(FilesUnder(dir / "out"),
+            (std::vector<std::string>{"bgm01.ogg", "icon.CZ1", "voice01.ogg"}));
+  EXPECT_TRUE(fs::is_directory(dir / "out/readme.txt/keep"));
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class Usage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, ExitsWithTwoAndSaysWhy) {
+  CliResult r = RunVesmar(GetParam().args);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_TRUE(Contains(r.err, GetParam().message)) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Usage,
+    ::testing::Values(UsageCase{{}, "usage: vesmar"},
+                      UsageCase{{"unpack", "a.pak"}, "unknown command"},
+                      UsageCase{{"extract"}, "needs an ARCHIVE"},
+                      UsageCase{{"list"}, "exactly one ARCHIVE"},
+                      UsageCase{{"extract", "a.pak", "--as", "jpeg"}, "--as takes"},
+                      UsageCase{{"extract", "a.pak", "--jobs", "0"}, "--jobs takes"},
+                      UsageCase{{"extract", "a.pak", "-j"}, "needs a value"},
+                      UsageCase{{"list", "a.pak", "--png"}, "unknown option"},
+                      UsageCase{{"picture"}, "exactly one FILE"}));
+
+TEST(Help, EveryCommandHasIt) {
+  for (const char* command : {"info", "list", "extract", "picture"}) {
+    CliResult r = RunVesmar({command, "--help"});
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_TRUE(Contains(r.out, std::string("usage: vesmar ") + command)) << r.out;
+  }
+  CliResult top = RunVesmar({"--help"});
+  EXPECT_EQ(top.status, 0);
+  EXPECT_TRUE(Contains(top.out, "extract ARCHIVE"));
+}
+
+}  // namespace
+}  // namespace e2e

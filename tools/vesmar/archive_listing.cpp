@@ -1,0 +1,179 @@
+// Decodes the plug-in's records and lists an archive through its exports. The
+// host trusts nothing in a record beyond its 428 bytes: names are cut at the
+// field's end even when the terminator is missing.
+#include "archive_listing.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vesmar_cli {
+
+namespace {
+
+std::uint32_t U32At(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+bool AllZero(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
+  EntryRecord entry;
+  std::memcpy(entry.method, record, 8);
+  entry.position = U32At(record + 8);
+  entry.packedSize = U32At(record + 12);
+  entry.unpackedSize = U32At(record + 16);
+  const char* name = reinterpret_cast<const char*>(record + 224);
+  std::size_t length = 0;
+  while (length < 200 && name[length] != 0) ++length;
+  entry.fileName.assign(name, length);
+  return entry;
+}
+
+std::string MethodText(const EntryRecord& entry) {
+  std::size_t end = 8;
+  while (end > 0 && entry.method[end - 1] == 0) --end;
+  std::string text;
+  for (std::size_t i = 0; i < end; ++i) {
+    std::uint8_t byte = entry.method[i];
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      text += static_cast<char>(byte);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+std::string PrintableName(const std::string& name) {
+  std::string text;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+bool IsCzPicture(const EntryRecord& entry) {
+  return entry.method[0] == 'C' && entry.method[1] == 'Z' && entry.method[2] >= '0' &&
+         entry.method[2] <= '4' && entry.method[3] == 0;
+}
+
+bool CheckInputFile(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  fs::file_status status = fs::status(path, code);
+  if (code || !fs::exists(status)) {
+    error = path + ": no such file";
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    error = path + ": is a directory, not an archive file";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = path + ": not a regular file";
+    return false;
+  }
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) {
+    error = path + ": cannot be opened for reading";
+    return false;
+  }
+  return true;
+}
+
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error) {
+  head.assign(2048, 0);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened for reading";
+    return false;
+  }
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  if (in.bad()) {
+    error = path + ": read error";
+    return false;
+  }
+  return true;
+}
+
+bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
+                 std::string& error) {
+  entries.clear();
+  if (!CheckInputFile(path, error)) return false;
+  std::vector<std::uint8_t> head;
+  if (!ReadHead(path, head, error)) return false;
+  // The head is passed by address, as hosts that read it themselves do.
+  if (api.isSupported(path.c_str(), reinterpret_cast<std::intptr_t>(head.data())) != 1) {
+    error = path + ": not an archive the plug-in supports (it takes *.pak files with a valid " +
+            "header)";
+    return false;
+  }
+  PluginBlock list(api);
+  std::int32_t code = api.getArchiveInfo(path.c_str(), 0, 0, list.Out());
+  if (code != 0 || list.Empty()) {
+    error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) +
+            "); it may be damaged or truncated";
+    return false;
+  }
+  std::size_t size = list.Size();
+  const std::uint8_t* bytes = list.Bytes();
+  for (std::size_t offset = 0; offset + kFileInfoRecordSize <= size;
+       offset += kFileInfoRecordSize) {
+    if (AllZero(bytes + offset, kFileInfoRecordSize)) return true;
+    EntryRecord entry = DecodeFileInfoRecord(bytes + offset);
+    entry.listIndex = entries.size();
+    entries.push_back(entry);
+  }
+  error = path + ": the plug-in's list has no closing record";
+  entries.clear();
+  return false;
+}
+
+std::string ResultCodeText(std::int32_t code) {
+  const char* meaning = "unexpected";
+  switch (code) {
+    case 0:
+      meaning = "success";
+      break;
+    case -1:
+      meaning = "not implemented";
+      break;
+    case 2:
+      meaning = "unknown format";
+      break;
+    case 4:
+      meaning = "out of memory";
+      break;
+    case 6:
+      meaning = "read failure";
+      break;
+    case 8:
+      meaning = "failure";
+      break;
+    default:
+      break;
+  }
+  return "result " + std::to_string(code) + ", " + meaning;
+}
+
+}  // namespace vesmar_cli

@@ -1,0 +1,47 @@
+// The host's view of an archive: the records GetArchiveInfo and GetFileInfo
+// return, decoded from their 428-byte layout, and the checks a host makes on
+// the archive file before it asks the plug-in (so errors can say what is wrong).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin_api.h"
+
+namespace vesmar_cli {
+
+constexpr std::size_t kFileInfoRecordSize = 428;
+
+struct EntryRecord {
+  std::size_t listIndex = 0;  // place in the listing, 0-based
+  std::uint8_t method[8] = {};
+  std::uint32_t position = 0;
+  std::uint32_t packedSize = 0;
+  std::uint32_t unpackedSize = 0;
+  std::string fileName;  // at most 200 bytes, up to the first zero
+};
+
+EntryRecord DecodeFileInfoRecord(const std::uint8_t* record);
+
+// The method bytes for people: up to the last nonzero byte, unprintable bytes as \xNN.
+std::string MethodText(const EntryRecord& entry);
+// A name safe to print on a terminal: control bytes shown as \xNN.
+std::string PrintableName(const std::string& name);
+
+bool IsCzPicture(const EntryRecord& entry);  // method begins with CZ0..CZ4
+
+// Host-side checks of an input path: exists, is a regular file, can be read.
+// On failure `error` is a message for the user.
+bool CheckInputFile(const std::string& path, std::string& error);
+
+// The first 2,048 bytes of the file, zero-padded, as IsSupported wants them.
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error);
+
+// IsSupported, then GetArchiveInfo; the records in listing order.
+bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
+                 std::string& error);
+
+std::string ResultCodeText(std::int32_t code);  // "result 8 (failure)"
+
+}  // namespace vesmar_cli
