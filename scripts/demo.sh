@@ -1,28 +1,43 @@
 #!/usr/bin/env bash
-# The README's first command: builds the Linux library, generates sample
-# archives and CZ pictures with the test kit, and lists and extracts them
-# through the library's exports into out/ (raw entries and converted bitmaps).
+# The README's first command: builds the Linux library and the `vesmar` host,
+# generates the sample archives into samples/, extracts every entry of every
+# sample archive (converted, as PNG, with the virtual entries) into out/ and
+# says what it wrote. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --native-only
-jobs=${VESMAR_JOBS:-$(nproc)}
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
 
+echo "== building (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs" --target vesmar spi_dump make_fixtures >/dev/null
+cmake --build build -j"$jobs" --target vesmar vesmar_cli make_samples >/dev/null
+vesmar=build/tools/vesmar
 
+echo "== generating sample archives (samples/)"
 rm -rf samples out
-mkdir -p samples out
-mapfile -t all < <(build/tests/wine/make_fixtures samples)
-samples=(named.pak nonames.pak eventcg.pak cz3.cz cz4.cz)
-for s in "${samples[@]}"; do
-  printf '%s\n' "${all[@]}" | grep -qx "$s" || { echo "demo: sample $s missing" >&2; exit 1; }
-done
+build/tools/make_samples/make_samples samples >/dev/null
 
-(cd samples && ../build/tests/wine/spi_dump -q --no-records --plugin ../build/libvesmar.so \
-  --out ../out "${samples[@]}")
+echo "== the plug-in"
+"$vesmar" info
 
-echo "Listing (name, position, size):"
-awk -F'\t' '$1=="entry"{printf "  %-14s %-28.28s %s %8s\n", $2, $4, $5, $6}' out/manifest.txt
-echo "Wrote to out/:"
-find out -type f ! -name manifest.txt ! -name '*.list' -printf '  %f (%s bytes)\n' | sort
-echo "Every call and its result code: out/manifest.txt"
+echo "== extracting every entry into out/"
+status=0
+while IFS= read -r archive; do
+  rel=${archive#samples/}
+  "$vesmar" extract "$archive" -o "out/${rel%.pak}" --as bmp4d --png --virtual || status=1
+done < <(find samples -name '*.pak' | sort)
+
+echo "== what was written"
+while IFS= read -r dir; do
+  mapfile -t files < <(cd "$dir" && find . -maxdepth 1 -type f -printf '%f\n' | sort)
+  shown=("${files[@]:0:12}")
+  line="${shown[*]}"
+  [ "${#files[@]}" -gt 12 ] && line="$line ... and $((${#files[@]} - 12)) more"
+  printf '%s/ (%d files): %s\n' "$dir" "${#files[@]}" "$line"
+done < <(find out -mindepth 2 -maxdepth 2 -type d | sort)
+total=$(find out -type f | wc -l)
+echo "$total files under out/. Worth a look: out/profile0/eventcg/fgay05c.png (a differential"
+echo "on its base), out/profile0/bgcg/#fly_04.png (the mosaic), out/profile2/bgcg/#lb_bg001.png"
+echo "(mirrored), out/profile1/bgcg/#d_002a.png (black bands), out/profile0/bgcg/#tate_1.png."
+exit "$status"

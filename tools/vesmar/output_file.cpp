@@ -23,7 +23,10 @@ bool WriteAll(const fs::path& path, const std::uint8_t* bytes, std::size_t size)
 
 bool WriteThenRename(const fs::path& target, const std::uint8_t* bytes, std::size_t size,
                      std::string& error) {
-  fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".vesmar-part");
+  std::string hidden(1, '.');
+  hidden += target.filename().string();
+  hidden += ".vesmar-part";
+  fs::path temporary = target.parent_path() / hidden;
   std::error_code code;
   if (!WriteAll(temporary, bytes, size)) {
     fs::remove(temporary, code);

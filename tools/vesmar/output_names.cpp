@@ -49,8 +49,8 @@ std::string SafeFileName(const std::string& entryName) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.back() = '_';
   // A leading dot would hide the file (and "." / ".." are handled above).
   if (!name.empty() && name[0] == '.') name[0] = '_';
-  if (name.empty()) name = "_";
-  if (IsDeviceName(name)) name = "_" + name;
+  if (name.empty()) name.assign(1, '_');
+  if (IsDeviceName(name)) name.insert(0, 1, '_');
   if (name.size() > kMaxNameBytes) {
     std::size_t dot = name.rfind('.');
     std::string extension =

@@ -38,8 +38,9 @@ void Progress::Finish() {
 void Progress::Draw(const std::string& label) {
   constexpr std::size_t kBarWidth = 30;
   std::size_t filled = total_ == 0 ? kBarWidth : done_ * kBarWidth / total_;
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-                     std::to_string(done_) + "/" + std::to_string(total_) + "  " + label;
+  std::string line(1, '[');
+  line.append(filled, '#').append(kBarWidth - filled, '.');
+  line += "] " + std::to_string(done_) + "/" + std::to_string(total_) + "  " + label;
   std::size_t width = static_cast<std::size_t>(columns_ - 1);
   line.resize(width, ' ');  // pads over a longer previous line, or cuts
   std::fprintf(stderr, "\r%s", line.c_str());

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows host end to end: vesmar.exe with vesmar.spi under Wine over the
+# sample archives, every entry raw, as .bmpA and as .bmp4d PNG with the virtual
+# entries, and the listings; every output must be byte-identical to the Linux
+# build's. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
+# (both already built; uses $WINEPREFIX when set, else a fresh one).
+set -euo pipefail
+native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
+cross=$(realpath "${2:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
+for f in "$native/tools/vesmar" "$native/tools/make_samples/make_samples" \
+  "$cross/tools/vesmar.exe" "$cross/vesmar.spi"; do
+  [ -f "$f" ] || { echo "wine_e2e: $f is missing (build both first)" >&2; exit 1; }
+done
+
+run=$cross/wine-e2e
+rm -rf "$run"
+mkdir -p "$run/bin"
+cp "$cross/tools/vesmar.exe" "$cross/vesmar.spi" "$run/bin/"
+"$native/tools/make_samples/make_samples" "$run/samples" >/dev/null
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-wine-e2e.XXXXXX")
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  }
+  trap cleanup EXIT
+  unset DISPLAY WAYLAND_DISPLAY
+  wineboot -i >/dev/null 2>&1 || { echo "wine_e2e: wineboot failed" >&2; exit 1; }
+fi
+export WINEDEBUG=-all
+
+# One side's run: every archive, three ways, from inside $run with relative
+# paths, so both builds see the same names. $1 = output folder, rest = program.
+extract_all() {
+  local out=$1
+  shift
+  while IFS= read -r archive; do
+    rel=${archive%.pak}
+    "$@" list --json "$archive" | tr -d '\r' >"$out/listings/${rel//\//_}.json"
+    "$@" extract "$archive" -q -j 4 -o "$out/raw/$rel"
+    "$@" extract "$archive" -q -j 4 --as bmpA -o "$out/bmpA/$rel"
+    "$@" extract "$archive" -q -j 4 --as bmp4d --png --virtual -o "$out/bmp4d/$rel"
+  done < <(find samples -name '*.pak' | sort)
+}
+
+cd "$run"
+mkdir -p native/listings wine/listings
+echo "== native run"
+extract_all native "$native/tools/vesmar"
+echo "== Wine run"
+extract_all wine wine bin/vesmar.exe
+
+echo "== compare"
+if ! diff -r native wine >diff.txt; then
+  echo "wine_e2e: vesmar.exe under Wine differs from the Linux build:" >&2
+  head -n 40 diff.txt >&2
+  exit 1
+fi
+files=$(find native -type f | wc -l)
+[ "$files" -gt 2000 ] || { echo "wine_e2e: only $files files written" >&2; exit 1; }
+echo "wine_e2e: $files files byte-identical between vesmar (Linux) and vesmar.exe (Wine)"
