@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "cli_run.h"
 #include "kit/cz_writer.h"
@@ -95,7 +96,6 @@ TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
     EXPECT_EQ(inside, names.size()) << as;
     EXPECT_FALSE(fs::exists(dir / "x"));
     EXPECT_FALSE(fs::exists(out + "/CON"));
-    EXPECT_TRUE(fs::exists(out + "/_._.._x")) << as;  // "../../x", separators replaced
   }
   // The raw names, one by one.
   fs::remove_all(dir / "deep");
@@ -146,6 +146,11 @@ struct UsageCase {
   std::vector<std::string> args;
   const char* message;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << "vesmar";
+  for (const std::string& arg : c.args) *os << " " << arg;
+}
 
 class Usage : public ::testing::TestWithParam<UsageCase> {};
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 #include "cli_run.h"
@@ -101,6 +103,18 @@ struct SizeCase {
   int width, height, bpp;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.archive << ":" << c.entry;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SizeCase>& info) {
+  std::string name = std::string(info.param.archive).substr(0, 8) + "_" + info.param.entry;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 class ConvertedSize : public ::testing::TestWithParam<SizeCase> {};
 
 // Canvas, scale and depth of each rule family, through the whole host.
@@ -135,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"profile2/syscg.pak", "tt_tta_bg06.bmp4d", 270, 102, 24},
                       SizeCase{"profile2/syscg.pak", "#tt_tta_bg02.bmp4d", 540, 156, 24},
                       SizeCase{"profile2/othcg.pak", "ed05_bg00.bmp4d", 960, 960, 24},
-                      SizeCase{"profile2/othcg.pak", "fgsy05a_.bmp4d", 960, 620, 24}));
+                      SizeCase{"profile2/othcg.pak", "fgsy05a_.bmp4d", 960, 620, 24}),
+    CaseName);
 
 // The demo's run: every entry of every archive, converted, as PNG, plus the
 // virtual entries; nothing may fail and every entry must give one file.

@@ -25,6 +25,7 @@ constexpr std::uint32_t kMemoryOutput = 0x100;  // GetFile: file input, memory o
 constexpr std::uint32_t kPlaced = 0x10000;
 constexpr std::uint32_t kUnplaced = 0x20000;
 constexpr std::size_t kMaxAddressableIndex = 0xFFFF;  // positions carry 16 index bits
+constexpr std::size_t kMaxRequestName = 200;          // GetFileInfo refuses longer names
 
 // The names the plug-in answers without listing them; hosts must know them.
 constexpr const char* kVirtualNames[] = {
@@ -219,7 +220,11 @@ Outcome Run(const PluginApi& api, const Settings& settings, const Job& job) {
   }
   const char* archive = settings.archive.c_str();
   std::uint32_t position = job.position;
-  if (job.kind == JobKind::Converted) {
+  if (job.kind == JobKind::Converted && job.request.size() > kMaxRequestName) {
+    // The suffix pushes a long name past what GetFileInfo takes; the listed
+    // entry's own position, with the conversion bit, asks for the same thing.
+    position = static_cast<std::uint32_t>(job.listIndex) | job.flag;
+  } else if (job.kind == JobKind::Converted) {
     std::uint8_t record[kFileInfoRecordSize] = {};
     std::int32_t code = api.getFileInfo(archive, 0, job.request.c_str(), 0, record);
     if (code != 0) {
