@@ -200,7 +200,7 @@ SampleArchive Profile0Syscg() {
   a.entries.push_back(PictureEntry("title_logo", logo, Cz(3, 32)));
   Picture logo2 = Blank(400, 200, kClear);
   Disc(logo2, 200, 100, 90, {40, 200, 220, 255});
-  a.entries.push_back(PictureEntry("logo2", logo2, Cz(3, 32, 0, 0, 500, 300)));
+  a.entries.push_back(PictureEntry("logo2", logo2, Cz(3, 32, 1280, 720, 500, 300)));
   return a;
 }
 
