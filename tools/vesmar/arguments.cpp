@@ -173,6 +173,7 @@ std::string HelpText(const std::string& command) {
            "  --as bmpA          pictures at their own size\n"
            "                     (entries that are not CZ pictures stay raw)\n"
            "  --png              write converted pictures as PNG instead of BMP\n"
+           "                     (without --as it means --as bmp4d)\n"
            "  --virtual          also the virtual entries (#kuro, #fly_04, ...) that\n"
            "                     the archive offers and the plug-in can render\n"
            "  -j, --jobs N       requests in parallel (default: number of cores)\n"
