@@ -30,7 +30,7 @@ std::vector<std::uint8_t> SmallCz(std::uint8_t shade) {
 }
 
 TEST(BadInput, TruncatedArchive) {
-  std::vector<std::uint8_t> bytes = samples::BuildSampleArchive("profile0/charcg.pak").PakBytes();
+  std::vector<std::uint8_t> bytes = ReadFile(SamplePath("profile0/charcg.pak"));
   ScratchDir dir;
   bytes.resize(bytes.size() / 2);
   WriteFile(dir / "cut.pak", bytes);

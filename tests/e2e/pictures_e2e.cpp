@@ -43,7 +43,7 @@ CliResult Extract(const ScratchDir& out, const std::string& archive,
 }
 
 TEST(ExactPictures, PlainConversionsOf8_24And32BitImages) {
-  samples::SampleArchive archive = samples::BuildSampleArchive("misc/nonames.pak");
+  samples::SampleArchive archive = samples::BuildSampleArchive("misc/nonames.pak", false);
   ScratchDir out;
   CliResult r = Extract(out, archive.path, {"--as", "bmpA"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -64,7 +64,7 @@ TEST(ExactPictures, PlainConversionsOf8_24And32BitImages) {
 // cgak15 sits on its base cgak10 15 pixels down; both are 24-bit, so the
 // differential is copied, and every pixel is known.
 TEST(ExactPictures, DifferentialOnItsBase) {
-  samples::SampleArchive archive = samples::BuildSampleArchive("profile0/charcg.pak");
+  samples::SampleArchive archive = samples::BuildSampleArchive("profile0/charcg.pak", false);
   const samples::SampleEntry& base = *archive.Find("cgak10");
   const samples::SampleEntry& face = *archive.Find("cgak15");
   ScratchDir out;
@@ -95,7 +95,7 @@ TEST(ExactPictures, SolidVirtualEntries) {
 }
 
 TEST(ExactPictures, MosaicTilesInTheirQuadrants) {
-  samples::SampleArchive archive = samples::BuildSampleArchive("profile0/bgcg.pak");
+  samples::SampleArchive archive = samples::BuildSampleArchive("profile0/bgcg.pak", false);
   ScratchDir out;
   CliResult r = Extract(out, archive.path, {"#fly_04.bmp4d"});
   ASSERT_EQ(r.status, 0) << r.err;

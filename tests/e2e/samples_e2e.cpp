@@ -34,7 +34,7 @@ TEST(List, ShowsEveryEntryWithSizeMethodAndPosition) {
     const samples::SampleEntry& entry = archive.entries[i];
     // Stored names without '.' are listed with the format as extension.
     std::string format = "CZ" + std::to_string(entry.placement.format);
-    char position[16];
+    char position[24];
     std::snprintf(position, sizeof position, "0x%08zX", i);
     bool found = false;
     std::size_t start = 0;
@@ -157,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtractAll, EveryEntryOfEverySampleArchive) {
   ScratchDir out;
   for (const std::string& relative : samples::SampleArchivePaths()) {
-    samples::SampleArchive archive = samples::BuildSampleArchive(relative);
+    // The entry count, straight from the archive header.
+    std::vector<std::uint8_t> head = ReadFile(SamplePath(relative));
+    ASSERT_GE(head.size(), 8u);
+    const std::size_t entryCount = head[4] | head[5] << 8 | head[6] << 16 | head[7] << 24;
     std::string dir = out / relative;
     CliResult r = RunVesmar({"extract", SamplePath(relative), "-o", dir, "--as", "bmp4d", "--png",
                              "--virtual", "-j", "4"});
@@ -165,7 +168,7 @@ TEST(ExtractAll, EveryEntryOfEverySampleArchive) {
     std::vector<std::string> files = FilesUnder(dir);
     std::size_t virtualFiles = static_cast<std::size_t>(std::count_if(
         files.begin(), files.end(), [](const std::string& f) { return f[0] == '#'; }));
-    EXPECT_EQ(files.size() - virtualFiles, archive.entries.size()) << relative;
+    EXPECT_EQ(files.size() - virtualFiles, entryCount) << relative;
     for (const std::string& file : files) {
       EXPECT_EQ(file.find(".vesmar-part"), std::string::npos) << file;
     }

@@ -124,8 +124,7 @@ SampleEntry PictureEntry(const std::string& name, Picture picture, const CzPlace
   entry.name = name;
   entry.isPicture = true;
   entry.placement = placement;
-  entry.bytes = EncodeCz(picture, placement);
-  entry.picture = std::move(picture);
+  entry.picture = std::move(picture);  // encoded once the archive is complete
   return entry;
 }
 
@@ -417,9 +416,16 @@ std::vector<std::string> SampleArchivePaths() {
   return paths;
 }
 
-SampleArchive BuildSampleArchive(const std::string& path) {
+SampleArchive BuildSampleArchive(const std::string& path, bool encode) {
   for (const Builder& builder : kBuilders) {
-    if (path == builder.path) return builder.build();
+    if (path != builder.path) continue;
+    SampleArchive archive = builder.build();
+    if (encode) {
+      for (SampleEntry& entry : archive.entries) {
+        if (entry.isPicture) entry.bytes = EncodeCz(entry.picture, entry.placement);
+      }
+    }
+    return archive;
   }
   throw std::invalid_argument("no sample archive " + path);
 }

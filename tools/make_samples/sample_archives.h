@@ -32,7 +32,8 @@ struct SampleArchive {
 
 // Every sample archive's relative path, in a fixed order.
 std::vector<std::string> SampleArchivePaths();
-// One archive; throws for an unknown path.
-SampleArchive BuildSampleArchive(const std::string& path);
+// One archive; throws for an unknown path. Without `encode` the pictures are
+// drawn but not encoded (entry bytes stay empty), which is much quicker.
+SampleArchive BuildSampleArchive(const std::string& path, bool encode = true);
 
 }  // namespace samples
