@@ -72,3 +72,10 @@ done
 files=$(find "$run/native" -type f | wc -l)
 calls=$(wc -l <"$manifest")
 echo "test-windows: $calls calls, $files files, byte-identical between Linux and Wine"
+
+# The command-line host: vesmar.exe loading vesmar.spi under Wine over the
+# sample archives, every entry, byte-identical to the Linux vesmar.
+echo "== vesmar.exe end to end"
+cmake --build "$native" -j"$jobs" --target vesmar_cli make_samples
+timeout 1800 tests/e2e/wine_e2e.sh "$native" "$cross" ||
+  { echo "test-windows: vesmar.exe end to end failed" >&2; exit 1; }
