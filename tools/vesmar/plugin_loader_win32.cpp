@@ -41,8 +41,15 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
   std::string file = path.empty() ? BesideExecutable("vesmar.spi") : path;
   HMODULE module = ::LoadLibraryA(file.c_str());
   if (module == nullptr) {
-    error = "cannot load the plug-in " + file + " (Windows error " +
-            std::to_string(::GetLastError()) + ")";
+    DWORD code = ::GetLastError();
+    error = "cannot load the plug-in " + file;
+    if (code == ERROR_MOD_NOT_FOUND) {
+      error += ": not found (give its path with --plugin)";
+    } else if (code == ERROR_BAD_EXE_FORMAT) {
+      error += ": not a 32-bit Windows DLL";
+    } else {
+      error += " (Windows error " + std::to_string(code) + ")";
+    }
     return false;
   }
   std::string missing;
