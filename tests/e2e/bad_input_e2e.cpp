@@ -96,6 +96,11 @@ TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
     EXPECT_EQ(inside, names.size()) << as;
     EXPECT_FALSE(fs::exists(dir / "x"));
     EXPECT_FALSE(fs::exists(out + "/CON"));
+    if (std::string(as) == "bmp4d") {
+      // "A/B" matches "a/b" by name; it must still come out as its own picture.
+      EXPECT_NE(ReadFile(out + "/a_b.bmp"), ReadFile(out + "/A_B~3.bmp"));
+      EXPECT_TRUE(fs::exists(out + "/_CON.bmp"));
+    }
   }
   // The raw names, one by one.
   fs::remove_all(dir / "deep");
@@ -106,6 +111,20 @@ TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
     EXPECT_TRUE(fs::exists(out + "/" + expected)) << expected;
   }
   EXPECT_TRUE(fs::exists(out + "/" + longName));
+}
+
+// Positions have 16 bits for the index proper; entries past the first 65,536
+// must still come out as themselves, not as an earlier entry.
+TEST(LargeArchive, EntriesBeyond65536AreThemselves) {
+  kit::PakSpec spec = kit::ManyEntries(70000, false);
+  ScratchDir dir;
+  WriteFile(dir / "huge.pak", kit::BuildPak(spec));
+  CliResult r =
+      RunVesmar({"extract", dir / "huge.pak", "65537", "70000", "00001", "-o", dir / "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "out/65537"), spec.entries[65536].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/70000"), spec.entries[69999].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/00001"), spec.entries[0].bytes);
 }
 
 // An entry that cannot be converted is named with its result code; the other

@@ -31,6 +31,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
   wineboot -i >/dev/null 2>&1 || { echo "wine_e2e: wineboot failed" >&2; exit 1; }
 fi
 export WINEDEBUG=-all
+# Many short Wine runs in a row: keep one wineserver up for all of them, so a
+# run never connects to a server that is just shutting down.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -p
 
 # One side's run: every archive, three ways, from inside $run with relative
 # paths, so both builds see the same names. $1 = output folder, rest = program.

@@ -24,8 +24,7 @@ namespace {
 constexpr std::uint32_t kMemoryOutput = 0x100;  // GetFile: file input, memory output
 constexpr std::uint32_t kPlaced = 0x10000;
 constexpr std::uint32_t kUnplaced = 0x20000;
-constexpr std::size_t kMaxAddressableIndex = 0xFFFF;  // positions carry 16 index bits
-constexpr std::size_t kMaxRequestName = 200;          // GetFileInfo refuses longer names
+constexpr std::size_t kMaxRequestName = 200;  // GetFileInfo refuses longer names
 
 // The names the plug-in answers without listing them; hosts must know them.
 constexpr const char* kVirtualNames[] = {
@@ -56,12 +55,11 @@ enum class JobKind {
 
 struct Job {
   JobKind kind = JobKind::Raw;
-  std::string label;    // the entry's name, for messages
-  std::string request;  // name for GetFileInfo (Converted)
-  std::uint32_t position = 0;
-  std::uint32_t flag = 0;  // kPlaced or kUnplaced (Converted)
-  bool bitmap = false;     // the block will be a BMP, written as BMP or PNG
-  std::size_t listIndex = 0;
+  std::string label;           // the entry's name, for messages
+  std::string request;         // name for GetFileInfo (Converted)
+  std::uint32_t position = 0;  // the raw entry's, as the listing or GetFileInfo gave it
+  std::uint32_t flag = 0;      // kPlaced or kUnplaced (Converted)
+  bool bitmap = false;         // the block will be a BMP, written as BMP or PNG
   std::string outputName;
   std::string message;
 };
@@ -142,7 +140,6 @@ bool IsVirtualPosition(std::uint32_t position) {
 Job JobForEntry(const EntryRecord& entry, const Settings& settings, NameRegistry& names) {
   Job job;
   job.label = entry.fileName;
-  job.listIndex = entry.listIndex;
   job.position = entry.position;
   if (settings.conversion != Conversion::Raw && IsCzPicture(entry)) {
     job.kind = JobKind::Converted;
@@ -153,11 +150,6 @@ Job JobForEntry(const EntryRecord& entry, const Settings& settings, NameRegistry
   } else {
     job.kind = JobKind::Raw;
     job.outputName = names.Claim(SafeFileName(entry.fileName));
-  }
-  if (entry.listIndex > kMaxAddressableIndex) {
-    job.kind = JobKind::Failed;
-    job.message = "entry " + std::to_string(entry.listIndex + 1) +
-                  " lies beyond the first 65,536 entries, which are all a position can address";
   }
   return job;
 }
@@ -178,7 +170,6 @@ Job JobForName(const PluginApi& api, const std::string& name, const Settings& se
   }
   EntryRecord entry = DecodeFileInfoRecord(record);
   job.position = entry.position;
-  job.listIndex = entry.position & 0xFFFF;
   if (IsVirtualPosition(entry.position) || (entry.position & (kPlaced | kUnplaced)) != 0) {
     // Already a request for a picture: a virtual name, or one ending in .bmp4d/.bmpA.
     job.kind = JobKind::Raw;
@@ -223,18 +214,19 @@ Outcome Run(const PluginApi& api, const Settings& settings, const Job& job) {
   if (job.kind == JobKind::Converted && job.request.size() > kMaxRequestName) {
     // The suffix pushes a long name past what GetFileInfo takes; the listed
     // entry's own position, with the conversion bit, asks for the same thing.
-    position = static_cast<std::uint32_t>(job.listIndex) | job.flag;
+    position = job.position | job.flag;
   } else if (job.kind == JobKind::Converted) {
     std::uint8_t record[kFileInfoRecordSize] = {};
     std::int32_t code = api.getFileInfo(archive, 0, job.request.c_str(), 0, record);
     if (code != 0) {
-      outcome.message = "GetFileInfo(" + job.request + ") failed (" + ResultCodeText(code) + ")";
+      outcome.message =
+          "GetFileInfo(" + PrintableName(job.request) + ") failed (" + ResultCodeText(code) + ")";
       return outcome;
     }
     position = DecodeFileInfoRecord(record).position;
     // An earlier entry with the same name shadows this one; address it directly.
-    if ((position & 0xFFFF) != (job.listIndex & 0xFFFF)) {
-      position = static_cast<std::uint32_t>(job.listIndex) | job.flag;
+    if ((position & ~(kPlaced | kUnplaced)) != job.position) {
+      position = job.position | job.flag;
     }
   }
   PluginBlock block(api);
