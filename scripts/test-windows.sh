@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build end to end: cross-builds vesmar.spi and the host program
-# spi_host.exe, checks the DLL's exports and imports, then runs the same calls
-# through the Linux library and through the .spi under Wine on fixtures made by
-# the test kit, and requires every returned byte to be identical.
+# The Windows build end to end: cross-builds vesmar.spi, the host program
+# spi_host.exe and the unit tests, checks the DLL's exports and imports, runs
+# the unit tests under Wine, then makes the same calls through the Linux library
+# and through the .spi under Wine on fixtures made by the test kit, and
+# requires every returned byte to be identical.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,7 +37,7 @@ echo "== native run"
 (cd "$run/fixtures" && "$root/$native/tests/wine/spi_dump" -q \
   --plugin "$root/$native/libvesmar.so" --out ../native "${fixtures[@]}")
 
-echo "== Wine run"
+echo "== Wine prefix"
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-wine.XXXXXX")
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -47,6 +48,21 @@ cleanup() {
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 wineboot -i >/dev/null 2>&1 || { echo "test-windows: wineboot failed" >&2; exit 1; }
+
+echo "== unit tests under Wine (Win32 platform layer)"
+# Windows cannot open paths of MAX_PATH (260) characters or more through
+# CreateFileA, so the two tests that build such archive paths stay on Linux.
+long_paths='RuleDrivenComposeTest.ArchivePathIsMatchedInFullHoweverLong'
+long_paths+=':Cases/DetectArchiveKindTest.ReportsTheDecidingKind/14'
+timeout 900 wine "$cross/tests/wine/vesmar_tests_win.exe" --gtest_brief=1 \
+  --gtest_filter="-$long_paths" >"$run/unit-tests.log" 2>&1 || {
+  grep -E "FAILED|Failure" -A6 "$run/unit-tests.log" | head -n 60 >&2
+  echo "test-windows: the unit tests fail under Wine (log: $run/unit-tests.log)" >&2
+  exit 1
+}
+tail -n 1 "$run/unit-tests.log"
+
+echo "== Wine run"
 plugin=$(winepath -w "$run/bin/vesmar.spi" 2>/dev/null)
 # A crash under Wine may start its debugger; the timeout keeps CI from hanging.
 (cd "$run/fixtures" && timeout 600 wine "$run/bin/spi_host.exe" -q --plugin "$plugin" \

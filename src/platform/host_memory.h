@@ -19,7 +19,7 @@ std::int64_t LiveHostBlocks();
 
 // Test hook: the next `count` allocations succeed, then every one fails until
 // the countdown is reset with a negative value (the default, never fail).
-// Only honoured by the Linux layer.
+// Honoured by both layers.
 void SetHostAllocFailureAfter(std::int64_t count);
 
 // Owns a host block until it is released to the host.

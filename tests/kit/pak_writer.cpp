@@ -52,7 +52,7 @@ PakLayout BuildPakLayout(const PakSpec& spec) {
     const PakItem& item = spec.entries[i];
     cursor = AlignUp(cursor, spec.blockSize);
     layout.entryOffsets.push_back(cursor);
-    out.resize(cursor, 0);
+    out.resize(static_cast<std::size_t>(cursor), 0);
     Append(out, item.bytes);
     const std::uint64_t blockOffset =
         item.blockOffset ? *item.blockOffset : cursor / spec.blockSize;

@@ -1,7 +1,5 @@
 #include "kit/temp_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +21,11 @@ std::string MakeTempDir() {
     const std::string path =
         (fs::temp_directory_path() / ("vesmar-test-" + std::to_string(random() % 1000000000000ULL)))
             .string();
-    if (::mkdir(path.c_str(), 0700) == 0) return path;
+    std::error_code error;
+    if (fs::create_directory(path, error)) {
+      fs::permissions(path, fs::perms::owner_all, error);  // private, as mkdtemp makes it
+      return path;
+    }
   }
   throw std::runtime_error("cannot create a temporary directory");
 }
