@@ -8,9 +8,15 @@
 namespace fuzz {
 namespace {
 
+// Offsets are chosen so that the picture lands on the canvas its rule makes;
+// a picture placed wholly outside fails the request and teaches the fuzzer
+// little.
 SeedShape Shape(int format, std::uint16_t boundsWidth, std::uint16_t boundsHeight,
-                std::uint16_t offsetX = 0, std::uint16_t offsetY = 0, std::uint16_t bpp = 32) {
+                std::uint16_t offsetX = 0, std::uint16_t offsetY = 0, std::uint16_t bpp = 32,
+                std::uint16_t width = 48, std::uint16_t height = 36) {
   SeedShape shape;
+  shape.width = width;
+  shape.height = height;
   shape.format = format;
   shape.bpp = bpp;
   shape.boundsWidth = boundsWidth;
@@ -39,9 +45,9 @@ std::vector<CompositeScenario> MakeScenarios() {
                   0,
                   {"bg001ks", "bg012", "bg112", "tate_all", "tate_ally"},
                   {{1, Shape(3, 1280, 960)},
-                   {2, Shape(1, 1280, 720, 0, 0, 24)},
-                   {3, Shape(3, 1280, 2880)},
-                   {4, Shape(3, 1280, 2880, 0, 0, 8)},
+                   {2, Shape(1, 1280, 720, 300, 0, 24)},
+                   {3, Shape(3, 1280, 2880, 0, 900, 8, 16, 1100)},
+                   {4, Shape(3, 1280, 2880, 0, 900, 8, 16, 1100)},
                    {0, Shape(3, 1280, 720)}},
                   {"bg012.bmp4d", "bg112.bmp4d", "#tate_1.bmp4d", "#tate_2y.bmp4d", "#tate_3.bmp4d",
                    "bg001ks.bmpA"}});
@@ -51,9 +57,9 @@ std::vector<CompositeScenario> MakeScenarios() {
                   0,
                   {"cgak10a", "cgak10", "cgak15", "cgmk12bn", "cgmk15bn"},
                   {{1, Shape(3, 0, 0)},
-                   {2, Shape(3, 0, 0, 20, 30)},
-                   {3, Shape(4, 1280, 960)},
-                   {4, Shape(3, 1280, 960, 40, 40)},
+                   {2, Shape(3, 0, 0, 0, 0)},
+                   {3, Shape(4, 1280, 960, 0, 100)},
+                   {4, Shape(3, 1280, 960, 40, 100)},
                    {0, Shape(1, 0, 0, 0, 0, 8)}},
                   {"cgak15.bmp4d", "cgmk15bn.bmp4d", "cgak10a.bmp4d", "cgmk15bn.bmpA"}});
   // Profile 0, system pictures, and virtual entry 10 from "logo2".
@@ -61,7 +67,7 @@ std::vector<CompositeScenario> MakeScenarios() {
                   true,
                   0,
                   {"title_bg", "title_logo", "logo2"},
-                  {{0, Shape(3, 1280, 960)}, {1, Shape(3, 0, 0)}, {2, Shape(4, 0, 0, 5, 5)}},
+                  {{0, Shape(3, 1280, 960)}, {1, Shape(3, 0, 0)}, {2, Shape(4, 0, 0, 400, 200)}},
                   {"title_logo.bmp4d", "logo2.bmp4d", "#r2_30.bmp4d", "title_bg.bmp4d"}});
   // Profile 0, other pictures with their odd scales.
   list.push_back({"p0/othcg.pak",
@@ -89,12 +95,13 @@ std::vector<CompositeScenario> MakeScenarios() {
         {8, Shape(3, 0, 0)}},
        {"#fly_04.bmp4d", "#fly_05.bmp4d", "#kuro.bmp4d", "#SIRO.BMP4D"}});
   // Profile 1: fills in other and system pictures, event bases, virtual entry 9.
-  list.push_back({"p1/othcg.pak",
-                  true,
-                  0,
-                  {"aug_01", "day_01", "kday01"},
-                  {{1, Shape(3, 1280, 720)}, {2, Shape(3, 1280, 960)}, {0, Shape(3, 0, 0)}},
-                  {"day_01.bmp4d", "kday01.bmp4d", "day_01.bmpA"}});
+  list.push_back(
+      {"p1/othcg.pak",
+       true,
+       0,
+       {"aug_01", "day_01", "kday01"},
+       {{1, Shape(3, 1280, 720, 300, 0)}, {2, Shape(3, 1280, 960, 300, 100)}, {0, Shape(3, 0, 0)}},
+       {"day_01.bmp4d", "kday01.bmp4d", "day_01.bmpA"}});
   list.push_back({"p1/syscg.pak",
                   true,
                   0,
@@ -117,20 +124,24 @@ std::vector<CompositeScenario> MakeScenarios() {
                   {{1, Shape(3, 1280, 960)}, {2, Shape(3, 1280, 720)}},
                   {"#d_002a.bmp4d", "bg008.bmp4d", "bg010.bmp4d"}});
   // Profile 2: archives recognised by entry count, entries by number.
-  list.push_back(
-      {"p2/bgcg.pak",
-       false,
-       266,
-       {},
-       {{251, Shape(3, 1280, 720)}, {133, Shape(3, 1280, 720)}, {149, Shape(1, 1280, 1440)}},
-       {"#lb_bg001.bmp4d", "00252.bmp4d", "00134.bmp4d", "00150.bmp4d"}});
-  SeedShape tall = Shape(3, 1280, 820);
+  list.push_back({"p2/bgcg.pak",
+                  false,
+                  266,
+                  {},
+                  {{251, Shape(3, 1280, 720)},
+                   {133, Shape(3, 1280, 720, 400, 0)},
+                   {149, Shape(1, 1280, 1440)}},
+                  {"#lb_bg001.bmp4d", "00252.bmp4d", "00134.bmp4d", "00150.bmp4d"}});
+  SeedShape tall = Shape(3, 1280, 820, 300, 0);
   tall.tailValue = 900;
   list.push_back({"p2/charcg.pak",
                   false,
                   1910,
                   {},
-                  {{534, tall}, {377, Shape(3, 1280, 820)}, {0, tall}, {1, Shape(4, 1280, 820)}},
+                  {{534, tall},
+                   {377, Shape(3, 1280, 820, 300, 0)},
+                   {0, tall},
+                   {1, Shape(4, 1280, 820, 300, 0)}},
                   {"#cgkg24h2.bmp4d", "00535.bmp4d", "00001.bmp4d", "00002.bmpA"}});
   list.push_back({"p2/eventcg.pak",
                   false,
