@@ -64,6 +64,15 @@ bool BufferedReader::ReadTerminated(char* destination, std::uint32_t limit, std:
   return false;
 }
 
+const std::uint8_t* BufferedReader::Peek(std::uint32_t& available) {
+  available = 0;
+  const bool inWindow = position_ >= windowStart_ && position_ - windowStart_ < windowLength_;
+  if (!inWindow && !Refill()) return nullptr;
+  const std::uint32_t offset = static_cast<std::uint32_t>(position_ - windowStart_);
+  available = windowLength_ - offset;
+  return window_.data() + offset;
+}
+
 bool BufferedReader::Sync() {
   if (position_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     return false;

@@ -22,6 +22,10 @@ class BufferedReader {
   // `length` counts the zero. Fails when no zero arrives within `limit` bytes
   // or the file ends first, exactly as reading byte by byte would.
   bool ReadTerminated(char* destination, std::uint32_t limit, std::uint32_t& length);
+  // The bytes from the position to the end of the window, refilling it when
+  // the position lies outside; null (and 0 available) at the end of the file.
+  // The position does not move: Skip what was used.
+  const std::uint8_t* Peek(std::uint32_t& available);
   // Moves the logical position; nothing is read until the next Read.
   void MoveTo(std::uint64_t position) { position_ = position; }
   void Skip(std::uint64_t count) { position_ += count; }

@@ -3,6 +3,7 @@
 // is read through one read-ahead window; the bytes consumed and the inputs
 // refused are those of reading it piece by piece.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "pak/buffered_reader.h"
@@ -77,14 +78,34 @@ bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& ind
   blob.resize(static_cast<std::size_t>(room));
   index.nameOffsets.resize(count);
   index.nameLengths.resize(count);
-  std::uint32_t used = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t limit =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(kPakNameLimit, blob.size() - used));
-    if (limit == 0 || !ReadString(reader, limit, blob.data() + used, length)) return false;
-    index.nameOffsets[i] = used;
-    index.nameLengths[i] = static_cast<std::uint16_t>(length);
-    used += length;
+  // The table is copied a window at a time and split at its terminators in
+  // one pass. It fails where reading name by name would: a name without a
+  // terminator within kPakNameLimit bytes, or the file ending first.
+  std::uint32_t used = 0;       // bytes of the table copied into the blob
+  std::uint32_t nameStart = 0;  // where the name being split begins
+  std::uint32_t i = 0;
+  while (i < count) {
+    std::uint32_t available = 0;
+    const std::uint8_t* bytes = reader.Peek(available);
+    if (bytes == nullptr) return false;
+    const std::uint32_t take =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(available, blob.size() - used));
+    if (take == 0) return false;  // the table would run past the room it can have
+    std::memcpy(blob.data() + used, bytes, take);
+    std::uint32_t at = used;
+    const std::uint32_t end = used + take;
+    for (; at < end && i < count; ++at) {
+      if (blob[at] != 0) {
+        if (at + 1 - nameStart >= kPakNameLimit) return false;  // no terminator in time
+        continue;
+      }
+      index.nameOffsets[i] = nameStart;
+      index.nameLengths[i] = static_cast<std::uint16_t>(at + 1 - nameStart);
+      ++i;
+      nameStart = at + 1;
+    }
+    reader.Skip(at - used);
+    used = at;
   }
   blob.resize(used);
   return true;
