@@ -34,6 +34,8 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 bool StoredNameMatches(std::string_view stored, std::string_view key) {
   if (stored.size() < key.size()) return false;
   if (stored.size() > key.size() && stored[key.size()] != '.') return false;
+  // Names in one archive tend to share their start and differ at the end.
+  if (!key.empty() && FoldAscii(stored[key.size() - 1]) != FoldAscii(key.back())) return false;
   if (!EqualFolded(stored.substr(0, key.size()), key)) return false;
   return CutAtLastDot(stored).size() == key.size();
 }
