@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian, only what is missing:
 # compilers and test libraries for the Linux build, clang's sanitizer runtime,
-# MinGW-w64 for vesmar.spi and 32-bit Wine to run it. Needs root or sudo.
+# MinGW-w64 for vesmar.spi, GoogleTest sources for the cross-built tests, and
+# 32-bit Wine to run them. Needs root or sudo.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libstb-dev pkg-config clang
-          libclang-rt-dev g++-mingw-w64-i686 wine wine32:i386)
+          libclang-rt-dev g++-mingw-w64-i686 googletest wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
   packages=(cmake g++ make libgtest-dev libpng-dev libstb-dev pkg-config)
 fi
