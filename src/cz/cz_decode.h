@@ -28,6 +28,14 @@ bool DrawCzImage(const std::uint8_t* data, std::size_t length, std::int32_t dstW
                  std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity,
                  std::uint8_t* pixels, std::int32_t& stage);
 
+// DrawCzImage into an area whose bytes are not yet set: every byte the image
+// does not cover is cleared to 0 before the placement writes the rest.
+bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
+                            std::int32_t dstHeight, std::int32_t x, std::int32_t y,
+                            std::uint16_t dstBpp, std::int32_t scaleXNum, std::int32_t scaleXDen,
+                            std::int32_t scaleYNum, std::int32_t scaleYDen, std::uint8_t blend,
+                            std::uint64_t capacity, std::uint8_t* pixels, std::int32_t& stage);
+
 // Decodes into new host blocks: 0 on success, 4 when a block cannot be
 // allocated, 8 otherwise. Offsets are in unscaled image pixels; an output size
 // of 0 x 0 means the image's bounds (or crop, or own) size, scaled. On failure

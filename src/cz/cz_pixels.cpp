@@ -52,12 +52,9 @@ bool DecodePayload(const std::uint8_t* data, std::size_t length, std::size_t pos
   }
 }
 
-bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, CzHeader& header,
-                      CzPalette& palette, CzPixels& pixels, std::int32_t& stage) {
-  stage = StageHeader;
-  std::size_t position = 0;
-  if (!ReadCzHeader(data, length, position, header, palette)) return false;
-
+bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, std::size_t position,
+                      const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
+                      std::int32_t& stage) {
   stage = StagePayload;
   CzBuffer block;
   std::uint16_t bitsPerPixel = 0;
@@ -89,11 +86,51 @@ bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, CzHeader& he
 bool DecodeCzPixels(const std::uint8_t* data, std::size_t length, CzHeader& header,
                     CzPalette& palette, CzPixels& pixels, std::int32_t& stage) {
   pixels = {};
-  if (DecodePixelBlock(data, length, header, palette, pixels, stage)) return true;
+  stage = StageHeader;
+  std::size_t position = 0;
+  if (ReadCzHeader(data, length, position, header, palette) &&
+      DecodePixelBlock(data, length, position, header, palette, pixels, stage)) {
+    return true;
+  }
   pixels = {};
   header = {};
   palette = {};
   return false;
+}
+
+bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
+                           const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
+                           std::int32_t& stage) {
+  pixels = {};
+  if (DecodePixelBlock(data, length, position, header, palette, pixels, stage)) return true;
+  pixels = {};
+  return false;
+}
+
+bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::size_t position,
+                          const CzHeader& header, CzBuffer& raw, std::int32_t& stage) {
+  raw = {};
+  stage = StagePayload;
+  const CzFormat format = CzFormatOf(header.magic);
+  CzBlockTable table;
+  if ((format != Cz3 && format != Cz4) || !ReadCzBlockTable(data, length, position, table)) {
+    return false;
+  }
+  if (format == Cz4) stage = StagePlaneBlocks;
+  CzBuffer buffer;
+  if (!DecodeCzBlocks(data, length, table, position, buffer)) return false;
+  const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
+  if (format == Cz3) {
+    // The checks ReconstructRowsInPlace makes, failing at the same stage.
+    if (header.bitsPerPixel / 8u == 0 || buffer.size != pixelCount * (header.bitsPerPixel / 8u)) {
+      return false;
+    }
+  } else {
+    stage = StagePlanes;
+    if (buffer.size < pixelCount * 4) return false;
+  }
+  raw = std::move(buffer);
+  return true;
 }
 
 }  // namespace vesmar

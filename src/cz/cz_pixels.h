@@ -33,6 +33,17 @@ struct CzPixels {
 bool DecodeCzPixels(const std::uint8_t* data, std::size_t length, CzHeader& header,
                     CzPalette& palette, CzPixels& pixels, std::int32_t& stage);
 
+// DecodeCzPixels once ReadCzHeader has brought `position` to the payload.
+bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
+                           const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
+                           std::int32_t& stage);
+
+// A CZ3 or CZ4 payload decompressed with its differences still in place, for
+// reconstruction elsewhere: CZ3 exactly height rows of the header's depth,
+// CZ4 at least the two planes. Stages and failures as in DecodeCzPixels.
+bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::size_t position,
+                          const CzHeader& header, CzBuffer& raw, std::int32_t& stage);
+
 // CZ3: rows that do not start a band hold differences from the row above.
 // The input must be exactly height rows of the header's depth.
 bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,

@@ -1,7 +1,6 @@
 // Decoding a CZ image into a new, cleared bitmap: size and depth from the
-// header (or given), the host blocks by shape, then one draw. All or nothing:
-// a failure leaves no block behind.
-#include <cstring>
+// header (or given), the host blocks by shape, then one draw that also clears
+// what it leaves uncovered. All or nothing: a failure leaves no block behind.
 #include <utility>
 
 #include "bitmap/dib.h"
@@ -98,11 +97,12 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, std::int32_t out
   } else {
     return Failure;
   }
-  std::memset(area, 0, size);
-
+  // The draw clears what the image leaves uncovered (all of it, unless the
+  // image covers every pixel), so the host never sees stale heap bytes.
   std::int32_t stage = 0;
-  if (!DrawCzImage(data, length, bitmapWidth, bitmapHeight, drawX, drawY, bits, scaleXNum,
-                   scaleXDen, scaleYNum, scaleYDen, blend, size, area, stage)) {
+  if (!DrawCzImageOnUncleared(data, length, bitmapWidth, bitmapHeight, drawX, drawY, bits,
+                              scaleXNum, scaleXDen, scaleYNum, scaleYDen, blend, size, area,
+                              stage)) {
     return Failure;
   }
   infoOut = std::move(info);

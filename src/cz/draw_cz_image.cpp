@@ -1,10 +1,15 @@
 // Decoding a CZ image and placing it into an existing pixel area: extent from
 // the crop size, scaled destination extent, then one placement. Nothing is
 // written to the destination unless the placement itself goes ahead.
+// An unscaled copy of whole top rows of a CZ3 or CZ4 image is reconstructed
+// straight into the area, with no source pixel block in between.
+#include <cstring>
+
 #include "cz/cz_decode.h"
 #include "cz/cz_pixels.h"
 #include "cz/place_pixel_ops.h"
 #include "cz/place_pixels.h"
+#include "cz/reconstruct_into_area.h"
 
 namespace vesmar {
 namespace {
@@ -16,6 +21,118 @@ std::int32_t ScaleExtent(std::int32_t extent, std::int32_t num, std::int32_t den
   return static_cast<std::int32_t>(product / static_cast<std::uint32_t>(den));
 }
 
+// Depth of the source pixel block the header leads to.
+std::uint16_t SourceDepth(const CzHeader& header) {
+  if (CzFormatOf(header.magic) == Cz4 || header.bitsPerPixel == 8) return 32;
+  return header.bitsPerPixel;
+}
+
+// Clears an area the placement will not wholly cover; where it will (an
+// unscaled copy onto every pixel), only the filler at the row ends.
+void ClearUncovered(const PlaceRequest& request, std::uint64_t areaSize) {
+  UnscaledRect rect;
+  const bool copy = !(request.srcBpp == 32 && request.blend != 0);
+  const bool unscaled = request.srcExtW == request.dstExtW && request.srcExtH == request.dstExtH;
+  if (!copy || !unscaled || !ClipUnscaledRect(request, rect) || rect.dstX != 0 || rect.dstY != 0 ||
+      rect.w != request.dstWidth || rect.h != request.dstHeight) {
+    std::memset(request.destination, 0, static_cast<std::size_t>(areaSize));
+    return;
+  }
+  const auto stride = static_cast<std::size_t>(DestinationStride(request.dstWidth, request.dstBpp));
+  const std::size_t used = static_cast<std::size_t>(request.dstWidth) * (request.dstBpp / 8u);
+  if (used == stride) return;
+  std::uint8_t* row = request.destination;
+  for (std::int32_t y = 0; y < request.dstHeight; ++y, row += stride) {
+    std::memset(row + used, 0, stride - used);
+  }
+}
+
+// The whole-top-rows unscaled copy a CZ3 (24 or 32 bits) or CZ4 image can be
+// reconstructed into directly; false when the placement is anything else.
+bool DirectRows(const CzHeader& header, const PlaceRequest& request, AreaRows& area) {
+  const CzFormat format = CzFormatOf(header.magic);
+  const bool deltas =
+      format == Cz4 || (format == Cz3 && (header.bitsPerPixel == 24 || header.bitsPerPixel == 32));
+  if (!deltas || !IsPlaceDepth(request.dstBpp)) return false;
+  if (request.srcBpp == 32 && request.blend != 0) return false;
+  if (request.srcExtW != request.dstExtW || request.srcExtH != request.dstExtH) return false;
+  UnscaledRect rect;
+  if (!ClipUnscaledRect(request, rect) || rect.srcY != 0) return false;
+  area.destination = request.destination;
+  area.dstStride = static_cast<std::size_t>(DestinationStride(request.dstWidth, request.dstBpp));
+  area.dstHeight = request.dstHeight;
+  area.dstBpp = request.dstBpp;
+  area.srcX = rect.srcX;
+  area.dstX = rect.dstX;
+  area.dstY = rect.dstY;
+  area.w = rect.w;
+  area.h = rect.h;
+  return true;
+}
+
+bool Draw(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
+          std::int32_t dstHeight, std::int32_t x, std::int32_t y, std::uint16_t dstBpp,
+          std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
+          std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity, std::uint8_t* pixels,
+          bool clearFirst, std::int32_t& stage) {
+  CzHeader header;
+  CzPalette palette;
+  std::size_t position = 0;
+  stage = StageHeader;
+  if (!ReadCzHeader(data, length, position, header, palette)) return false;
+
+  // The placement, as far as the header fixes it; checked once pixels exist.
+  const bool placeable = scaleXDen != 0 && scaleYDen != 0 && dstWidth > 0 && dstHeight > 0;
+  const std::int32_t extW = header.cropWidth != 0 ? header.cropWidth : header.width;
+  const std::int32_t extH = header.cropHeight != 0 ? header.cropHeight : header.height;
+  const std::uint64_t needed = placeable ? std::uint64_t{static_cast<std::uint32_t>(dstHeight)} *
+                                               DestinationStride(dstWidth, dstBpp)
+                                         : 0;
+  PlaceRequest request;
+  request.destination = pixels;
+  request.srcWidth = header.width;
+  request.srcHeight = header.height;
+  request.dstWidth = dstWidth;
+  request.dstHeight = dstHeight;
+  request.srcBpp = SourceDepth(header);
+  request.dstBpp = dstBpp;
+  request.srcExtW = extW;
+  request.srcExtH = extH;
+  request.dstX = x;
+  request.dstY = y;
+  if (placeable) {
+    request.dstExtW = ScaleExtent(extW, scaleXNum, scaleXDen);
+    request.dstExtH = ScaleExtent(extH, scaleYNum, scaleYDen);
+  }
+  request.blend = blend;
+
+  AreaRows area;
+  if (placeable && pixels != nullptr && capacity >= needed && DirectRows(header, request, area)) {
+    CzBuffer raw;
+    if (!DecodeCzDeltaPayload(data, length, position, header, raw, stage)) return false;
+    stage = StagePlace;
+    if (clearFirst) ClearUncovered(request, capacity);
+    if (CzFormatOf(header.magic) == Cz4) {
+      ReconstructPlanesIntoArea(header, raw.bytes.get(), area);
+    } else {
+      ReconstructRowsIntoArea(header, raw.bytes.get(), area);
+    }
+    stage = StageDone;
+    return true;
+  }
+
+  CzPixels source;
+  if (!DecodeCzPayloadPixels(data, length, position, header, palette, source, stage)) return false;
+  stage = StagePlace;
+  if (!placeable || capacity < needed) return false;
+  request.source = source.pixels.bytes.get();
+  request.srcBpp = source.bitsPerPixel;
+  if (clearFirst) ClearUncovered(request, capacity);
+  if (!PlacePixels(request)) return false;
+  stage = StageDone;
+  return true;
+}
+
 }  // namespace
 
 bool DrawCzImage(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
@@ -23,25 +140,17 @@ bool DrawCzImage(const std::uint8_t* data, std::size_t length, std::int32_t dstW
                  std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
                  std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity,
                  std::uint8_t* pixels, std::int32_t& stage) {
-  CzHeader header;
-  CzPalette palette;
-  CzPixels source;
-  if (!DecodeCzPixels(data, length, header, palette, source, stage)) return false;
-  stage = StagePlace;
-  if (scaleXDen == 0 || scaleYDen == 0 || dstWidth <= 0 || dstHeight <= 0) return false;
-  const std::int32_t extW = header.cropWidth != 0 ? header.cropWidth : header.width;
-  const std::int32_t extH = header.cropHeight != 0 ? header.cropHeight : header.height;
-  const std::uint64_t needed =
-      std::uint64_t{static_cast<std::uint32_t>(dstHeight)} * DestinationStride(dstWidth, dstBpp);
-  if (capacity < needed) return false;
-  if (!PlacePixels(source.pixels.bytes.get(), pixels, header.width, header.height, dstWidth,
-                   dstHeight, source.bitsPerPixel, dstBpp, 0, 0, extW, extH, x, y,
-                   ScaleExtent(extW, scaleXNum, scaleXDen), ScaleExtent(extH, scaleYNum, scaleYDen),
-                   blend)) {
-    return false;
-  }
-  stage = StageDone;
-  return true;
+  return Draw(data, length, dstWidth, dstHeight, x, y, dstBpp, scaleXNum, scaleXDen, scaleYNum,
+              scaleYDen, blend, capacity, pixels, false, stage);
+}
+
+bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
+                            std::int32_t dstHeight, std::int32_t x, std::int32_t y,
+                            std::uint16_t dstBpp, std::int32_t scaleXNum, std::int32_t scaleXDen,
+                            std::int32_t scaleYNum, std::int32_t scaleYDen, std::uint8_t blend,
+                            std::uint64_t capacity, std::uint8_t* pixels, std::int32_t& stage) {
+  return Draw(data, length, dstWidth, dstHeight, x, y, dstBpp, scaleXNum, scaleXDen, scaleYNum,
+              scaleYDen, blend, capacity, pixels, true, stage);
 }
 
 }  // namespace vesmar

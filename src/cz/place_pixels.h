@@ -34,6 +34,14 @@ bool ClipToLimits(std::int32_t limitWidth, std::int32_t limitHeight, std::int32_
                   std::int32_t& y, std::int32_t& w, std::int32_t& h, std::int32_t& otherX,
                   std::int32_t& otherY);
 
+// The rectangle the unscaled paths walk: the source rectangle clipped to the
+// source image, then the destination rectangle to the picture, each moving
+// the other's corner by what it cut. Fails when nothing remains.
+struct UnscaledRect {
+  std::int32_t srcX = 0, srcY = 0, dstX = 0, dstY = 0, w = 0, h = 0;
+};
+bool ClipUnscaledRect(const PlaceRequest& request, UnscaledRect& rect);
+
 // The four paths, also reachable on their own.
 bool UnscaledCopy(const PlaceRequest& request);
 bool UnscaledBlend(const PlaceRequest& request);

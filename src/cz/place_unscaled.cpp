@@ -16,20 +16,18 @@ struct UnscaledJob {
 };
 
 bool ClipUnscaled(const PlaceRequest& r, UnscaledJob& job) {
-  std::int32_t srcX = r.srcX, srcY = r.srcY, dstX = r.dstX, dstY = r.dstY;
-  std::int32_t w = r.srcExtW, h = r.srcExtH;
-  if (!ClipToLimits(r.srcWidth, r.srcHeight, srcX, srcY, w, h, dstX, dstY)) return false;
-  if (!ClipToLimits(r.dstWidth, r.dstHeight, dstX, dstY, w, h, srcX, srcY)) return false;
+  UnscaledRect rect;
+  if (!ClipUnscaledRect(r, rect)) return false;
   job.source = r.source;
   job.srcStride = static_cast<std::size_t>(r.srcWidth) * (r.srcBpp / 8u);
   job.destination = r.destination;
   job.dstStride = static_cast<std::size_t>(DestinationStride(r.dstWidth, r.dstBpp));
-  job.srcX = srcX;
-  job.srcY = srcY;
-  job.dstX = dstX;
-  job.dstY = dstY;
-  job.w = w;
-  job.h = h;
+  job.srcX = rect.srcX;
+  job.srcY = rect.srcY;
+  job.dstX = rect.dstX;
+  job.dstY = rect.dstY;
+  job.w = rect.w;
+  job.h = rect.h;
   job.dstHeight = r.dstHeight;
   return true;
 }
@@ -72,6 +70,15 @@ void BlendRect(const UnscaledJob& job) {
 }
 
 }  // namespace
+
+bool ClipUnscaledRect(const PlaceRequest& r, UnscaledRect& rect) {
+  std::int32_t srcX = r.srcX, srcY = r.srcY, dstX = r.dstX, dstY = r.dstY;
+  std::int32_t w = r.srcExtW, h = r.srcExtH;
+  if (!ClipToLimits(r.srcWidth, r.srcHeight, srcX, srcY, w, h, dstX, dstY)) return false;
+  if (!ClipToLimits(r.dstWidth, r.dstHeight, dstX, dstY, w, h, srcX, srcY)) return false;
+  rect = {srcX, srcY, dstX, dstY, w, h};
+  return true;
+}
 
 bool UnscaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
