@@ -3,6 +3,7 @@
 // is read through one read-ahead window; the bytes consumed and the inputs
 // refused are those of reading it piece by piece.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -57,6 +58,23 @@ bool ReadEntryTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& in
   return true;
 }
 
+// The first zero byte in [p, stop), or stop. Names are short, so a call to
+// memchr per name costs more than the search: eight bytes are tested at a
+// time (the lowest byte flagged is always a real zero; bytes load in
+// little-endian order on every target).
+const char* FindZeroByte(const char* p, const char* stop) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (stop - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return p + (std::countr_zero(zeros) >> 3);
+    p += 8;
+  }
+  while (p != stop && *p != 0) ++p;
+  return p;
+}
+
 bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& index) {
   char name[kPakNameLimit];
   std::uint32_t length = 0;
@@ -84,6 +102,8 @@ bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& ind
   std::uint32_t used = 0;       // bytes of the table copied into the blob
   std::uint32_t nameStart = 0;  // where the name being split begins
   std::uint32_t i = 0;
+  std::uint32_t* const offsets = index.nameOffsets.data();
+  std::uint16_t* const lengths = index.nameLengths.data();
   while (i < count) {
     std::uint32_t available = 0;
     const std::uint8_t* bytes = reader.Peek(available);
@@ -94,15 +114,23 @@ bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& ind
     std::memcpy(blob.data() + used, bytes, take);
     std::uint32_t at = used;
     const std::uint32_t end = used + take;
-    for (; at < end && i < count; ++at) {
-      if (blob[at] != 0) {
-        if (at + 1 - nameStart >= kPakNameLimit) return false;  // no terminator in time
-        continue;
+    const char* table = blob.data();
+    while (at < end && i < count) {
+      // A name's terminator must come within kPakNameLimit bytes of its start.
+      const std::uint32_t limit = nameStart + kPakNameLimit;
+      const std::uint32_t searchEnd = std::min(end, limit);
+      const char* const stop = table + searchEnd;
+      const char* p = FindZeroByte(table + at, stop);
+      if (p == stop) {
+        if (searchEnd == limit) return false;  // no terminator in time
+        at = end;                              // the name goes on in the next window
+        break;
       }
-      index.nameOffsets[i] = nameStart;
-      index.nameLengths[i] = static_cast<std::uint16_t>(at + 1 - nameStart);
+      at = static_cast<std::uint32_t>(p - table);
+      offsets[i] = nameStart;
+      lengths[i] = static_cast<std::uint16_t>(at + 1 - nameStart);
       ++i;
-      nameStart = at + 1;
+      nameStart = ++at;
     }
     reader.Skip(at - used);
     used = at;

@@ -268,6 +268,52 @@ TEST(LoadPakIndex, HundredThousandNamedEntriesOfEveryNameLength) {
   EXPECT_EQ(NameOf(index, 99999), spec.entries[99999].name);
 }
 
+// A name of the longest allowed length (199 characters and the terminator)
+// loads and one character more is refused, wherever the loader's 64 KiB read
+// window happens to cut the name; the window size is not visible from here,
+// so the cut points bracket it and the word-sized steps of a terminator search.
+struct WindowCut {
+  std::uint32_t intoName;  // bytes of the long name before offset 65536
+  std::size_t characters;  // of the long name
+};
+class LongNameAcrossWindow : public ::testing::TestWithParam<WindowCut> {};
+
+TEST_P(LongNameAcrossWindow, LoadsOnlyWithinTheLimit) {
+  const WindowCut cut = GetParam();
+  constexpr std::uint32_t kFillers = 400;
+  kit::PakSpec spec;
+  for (std::uint32_t i = 0; i < kFillers + 2; ++i) spec.entries.push_back({"f", kit::Bytes("x")});
+  const std::uint32_t tableEnd = kit::BuildPakLayout(spec).tableOffset + (kFillers + 2) * 8;
+  // Filler names (each at most 199 characters) fill the table up to the long name.
+  std::uint32_t before = 65536 - cut.intoName - tableEnd;
+  for (std::uint32_t i = 0; i < kFillers; ++i) {
+    const std::uint32_t share = before / (kFillers - i);
+    spec.entries[i].name = std::string(share - 1, static_cast<char>('a' + i % 26));
+    before -= share;
+  }
+  spec.entries[kFillers].name = std::string(cut.characters, 'L');
+  spec.entries[kFillers + 1].name = "tail";
+  PakIndex index;
+  const bool loaded = Load(kit::BuildPak(spec), index);
+  if (cut.characters >= 200) {
+    EXPECT_FALSE(loaded);
+    return;
+  }
+  ASSERT_TRUE(loaded);
+  for (std::uint32_t i = 0; i < kFillers + 2; ++i) {
+    ASSERT_EQ(NameOf(index, i), spec.entries[i].name) << i;
+    ASSERT_EQ(index.nameLengths[i], spec.entries[i].name.size() + 1) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, LongNameAcrossWindow,
+                         ::testing::Values(WindowCut{0, 199}, WindowCut{1, 199}, WindowCut{7, 199},
+                                           WindowCut{8, 199}, WindowCut{9, 199},
+                                           WindowCut{192, 199}, WindowCut{199, 199},
+                                           WindowCut{0, 200}, WindowCut{5, 200}, WindowCut{8, 200},
+                                           WindowCut{199, 200}, WindowCut{200, 200},
+                                           WindowCut{100, 250}));
+
 TEST(ReadPakString, AcceptsUpToTheLimitAndConsumesOnlyTheString) {
   std::vector<std::uint8_t> bytes(199, 'x');
   bytes.push_back(0);
