@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* picture = nullptr;
     GetFile(path.c_str(), static_cast<std::int32_t>(ReadU32(record + kPositionOffset)), &picture,
             kMemoryOutput, nullptr, 0);
+    fuzz::CheckFullyWritten(picture);
     fuzz::ReleaseHostBlock(picture);
   }
   return 0;

@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   void* pixels = nullptr;
   GetPicture(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(size), 1, &info,
              &pixels, nullptr, 0);
+  fuzz::CheckFullyWritten(info);
+  fuzz::CheckFullyWritten(pixels);
   fuzz::ReleaseHostBlock(info);
   fuzz::ReleaseHostBlock(pixels);
 
@@ -52,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesmar::Dib dib;
     if (vesmar::DecodeCzBase(data, size, p.canvasWidth, p.canvasHeight, p.offsetX, p.offsetY,
                              p.scaleXNum, p.scaleXDen, p.scaleYNum, p.scaleYDen, p.depth, dib)) {
+      fuzz::CheckFullyWritten(dib.block.Get());
       vesmar::OverlayCzImage(data, size, p.offsetX, p.offsetY, p.scaleXNum, p.scaleXDen,
                              p.scaleYNum, p.scaleYDen, dib);
+      fuzz::CheckFullyWritten(dib.block.Get());
     }
   }
   for (std::uint16_t depth : {std::uint16_t{24}, std::uint16_t{32}}) {

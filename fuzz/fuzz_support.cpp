@@ -13,6 +13,13 @@
 
 #include "platform/host_memory.h"
 
+#if defined(__has_feature)
+#if __has_feature(memory_sanitizer)
+#include <sanitizer/msan_interface.h>
+#define VESMAR_FUZZ_MSAN 1
+#endif
+#endif
+
 namespace fuzz {
 namespace {
 
@@ -59,6 +66,14 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
 void ReleaseHostBlock(void*& block) {
   vesmar::HostFree(block);
   block = nullptr;
+}
+
+void CheckFullyWritten(const void* block) {
+#if defined(VESMAR_FUZZ_MSAN)
+  if (block != nullptr) __msan_check_mem_is_initialized(block, vesmar::HostBlockSize(block));
+#else
+  (void)block;
+#endif
 }
 
 BlockBalance::BlockBalance() : start_(vesmar::LiveHostBlocks()) {}

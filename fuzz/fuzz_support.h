@@ -20,6 +20,10 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
 // Releases a block the plug-in handed out (null is fine) and nulls the pointer.
 void ReleaseHostBlock(void*& block);
 
+// Under MemorySanitizer, reports a host block holding bytes never written
+// (stale memory handed to the host); does nothing in the other builds.
+void CheckFullyWritten(const void* block);
+
 // Notes the live host-block count on construction; aborts on destruction when
 // it differs, so a leaked or doubly released block stops the run at its input.
 class BlockBalance {

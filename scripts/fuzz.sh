@@ -5,20 +5,37 @@
 #   FUZZ_PARALLEL=n     run up to n targets at once (default 1)
 #   FUZZ_TARGETS="..."  a subset of: archive cz composite
 #   FUZZ_BUILD_DIR=dir  build and corpus directory (default build-fuzz)
+#   FUZZ_SANITIZER=memory  MemorySanitizer instead of ASan + UBSan: reports
+#                       bitmaps handed out with bytes never written (runs the
+#                       cz target; the others use libstdc++ code MSan cannot see)
 # Findings land in $FUZZ_BUILD_DIR/artifacts/<target>/, logs in .../logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-build=${FUZZ_BUILD_DIR:-build-fuzz}
-read -r -a targets <<<"${FUZZ_TARGETS:-archive cz composite}"
+sanitizer=${FUZZ_SANITIZER:-address}
+if [ "$sanitizer" = memory ]; then
+  build=${FUZZ_BUILD_DIR:-build-fuzz-msan}
+  read -r -a targets <<<"${FUZZ_TARGETS:-cz}"
+else
+  build=${FUZZ_BUILD_DIR:-build-fuzz}
+  read -r -a targets <<<"${FUZZ_TARGETS:-archive cz composite}"
+fi
 parallel=${FUZZ_PARALLEL:-1}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DVESMAR_FUZZ=ON -DVESMAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-8}" --target fuzz_make_seeds \
-  "${targets[@]/#/fuzz_}"
+  -DVESMAR_FUZZ=ON -DVESMAR_FUZZ_SANITIZER="$sanitizer" -DVESMAR_TESTS=OFF >/dev/null
+cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-8}" --target "${targets[@]/#/fuzz_}"
+# Seeds always come from the ASan build's writer: MemorySanitizer cannot
+# follow the standard library code the writer uses.
+seeder=$build
+if [ "$sanitizer" != address ]; then
+  seeder=${FUZZ_SEED_BUILD_DIR:-build-fuzz}
+  cmake -S . -B "$seeder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVESMAR_FUZZ=ON -DVESMAR_TESTS=OFF >/dev/null
+fi
+cmake --build "$seeder" -j"${FUZZ_BUILD_JOBS:-8}" --target fuzz_make_seeds
 rm -rf "$build/seeds"
-"$build/fuzz/fuzz_make_seeds" "$build/seeds"
+"$seeder/fuzz/fuzz_make_seeds" "$build/seeds"
 
 declare -A max_len=([archive]=32768 [cz]=32768 [composite]=65536)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
@@ -36,7 +53,8 @@ run_target() {
 
 check_target() {
   local target=$1 status=$2 log="$build/logs/$1.log"
-  if [ "$status" -ne 0 ] || grep -qE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$log"; then
+  if [ "$status" -ne 0 ] ||
+    grep -qE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|WARNING: MemorySanitizer' "$log"; then
     echo "fuzz_$target FAILED (exit $status); last lines of $log:"
     tail -n 60 "$log"
     ls -l "$build/artifacts/$target" || true
