@@ -40,26 +40,31 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
   }
   if (!BlocksCanSucceed(length, table, position)) return false;
 
+  // The blocks' regions, then the seed every block's dictionary starts from,
+  // in one buffer so that every entry is a 32-bit offset into it.
+  if (table.totalRawSize > UINT32_MAX - kLzwSeedSize) return false;
+  const std::uint32_t seedOffset = table.totalRawSize;
   CzBuffer buffer;
   LzwWorkspace workspace;
   // Cleared first: bytes a block stops short of are 0, never stale heap.
-  if (!AllocateCzBuffer(table.totalRawSize, true, buffer) || !AllocateLzwWorkspace(workspace)) {
+  if (!AllocateCzBuffer(std::uint64_t{seedOffset} + kLzwSeedSize, true, buffer) ||
+      !AllocateLzwWorkspace(workspace)) {
     return false;
   }
-  std::uint64_t produced = 0;
+  std::uint32_t produced = 0;
   for (const CzBlock& block : table.blocks) {
-    if (produced + block.rawSize > table.totalRawSize || block.codeCount == 0) break;
+    if (std::uint64_t{produced} + block.rawSize > table.totalRawSize || block.codeCount == 0) break;
     // The codes are read in place; ReadBounded's check without the copy.
     const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
     if (position > length || codeBytes > length - position) break;
-    if (!DecodeLzwBlock(data + position, block.codeCount, block.rawSize,
-                        buffer.bytes.get() + produced, workspace)) {
-      break;
-    }
+    if (block.rawSize == 0) break;
+    DecodeLzwRegion(data + position, block.codeCount, block.rawSize, buffer.bytes.get(), produced,
+                    seedOffset, workspace.entries.get());
     position += static_cast<std::size_t>(codeBytes);
     produced += block.rawSize;
   }
   if (produced != table.totalRawSize) return false;
+  buffer.size = table.totalRawSize;  // the seed behind the pixels is not theirs
   output = std::move(buffer);
   return true;
 }

@@ -3,7 +3,9 @@
 // first byte of the one after it), so an entry is just a pointer and a length
 // into the output: no string store, no copy of the previous string, and the
 // memory used is the fixed dictionary whatever the input.
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "cz/cz_lzw.h"
 
@@ -46,68 +48,87 @@ bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uin
 bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                     std::uint8_t* output, LzwWorkspace& workspace) {
   if (rawSize == 0 || !AllocateLzwWorkspace(workspace)) return false;
-  LzwEntry* entries = workspace.entries.get();
+  // The caller's output is not laid out with a seed, so the block is decoded
+  // into scratch and its strings copied over. The scratch needs no more than
+  // the codes can produce, plus the reach of one chunk copy.
+  const std::uint64_t reach =
+      std::min<std::uint64_t>(rawSize, LzwMaxOutput(codeCount) + kShortString);
+  if (reach > UINT32_MAX - kLzwSeedSize) return false;
+  const auto region = static_cast<std::uint32_t>(reach);
+  std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[region + kLzwSeedSize]);
+  if (!scratch) return false;
+  std::uint8_t* base = scratch.get();
+  std::memcpy(base, output, region);
+  DecodeLzwRegion(codes, codeCount, rawSize, base, 0, region, workspace.entries.get());
+  std::memcpy(output, base, region);
+  return true;
+}
 
+void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
+                     std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
+                     LzwEntry* entries) {
   // Bytes 0-255 back the single-byte entries; 256 is the 0x00 the previous
   // string starts as, and 257 receives the first byte of the first string, so
   // that entry 256 (0x00 plus that byte) is contiguous like every other entry.
-  // 16 spare bytes let the short-string copy below read a whole chunk.
-  std::uint8_t seed[258 + kShortString] = {};
-  for (int i = 0; i < 256; ++i) {
+  std::uint8_t* seed = base + seedOffset;
+  for (std::uint32_t i = 0; i < 256; ++i) {
     seed[i] = static_cast<std::uint8_t>(i);
-    entries[i] = {seed + i, 1};
+    entries[i] = {seedOffset + i, 1};
   }
-  seed[256] = 0;
-  seed[257] = 0;
+  std::memset(seed + 256, 0, kLzwSeedSize - 256);
 
-  LzwEntry previous = {seed + 256, 1};
+  std::uint8_t* const output = base + regionOffset;
+  LzwEntry previous = {seedOffset + 256, 1};
   std::uint32_t next = 256;
-  std::uint64_t produced = 0;
-  std::uint64_t chunkEnd = 0;  // end of the furthest chunk copy
-  for (std::uint32_t i = 0; i < codeCount; ++i) {
-    if (next >= kLzwMaxEntries) break;  // entry 65,535 is defined: the dictionary is full
+  std::uint32_t produced = 0;
+  std::uint32_t chunkEnd = 0;  // end of the furthest chunk copy
+  // Each code defines one entry; entry 65,535 is defined after 65,280 codes
+  // and the dictionary is full.
+  const std::uint32_t usable =
+      std::min<std::uint32_t>(codeCount, static_cast<std::uint32_t>(kLzwMaxEntries - 256));
+  for (std::uint32_t i = 0; i < usable; ++i) {
     const std::uint32_t code = static_cast<std::uint32_t>(codes[2 * std::size_t{i}]) |
                                (static_cast<std::uint32_t>(codes[2 * std::size_t{i} + 1]) << 8);
     std::uint8_t* at = output + produced;
     std::uint32_t stringLength;
-    const bool roomForChunk = produced + kShortString <= rawSize;
+    // rawSize - produced never wraps: produced stays at or below rawSize.
+    const std::uint32_t room = rawSize - produced;
     if (code < next) {
       const LzwEntry entry = entries[code];
       stringLength = entry.length;
-      if (produced + stringLength > rawSize) break;
-      // Entries point at bytes written before `at`, so the string's bytes are
-      // never overwritten while they are copied.
-      if (stringLength <= kShortString && roomForChunk) {
-        CopyChunk(at, entry.start);
+      if (stringLength > room) break;
+      // Entries point at bytes written before `at` (or at the seed), so the
+      // string's bytes are never overwritten while they are copied.
+      if (stringLength <= kShortString && room >= kShortString) {
+        CopyChunk(at, base + entry.start);
         chunkEnd = produced + kShortString;
       } else {
-        std::memcpy(at, entry.start, stringLength);
+        std::memcpy(at, base + entry.start, stringLength);
       }
     } else if (code == next) {
       stringLength = previous.length + 1;
-      if (produced + stringLength > rawSize) break;
-      if (previous.length < kShortString && roomForChunk) {
-        CopyChunk(at, previous.start);
+      if (stringLength > room) break;
+      const std::uint8_t* from = base + previous.start;
+      if (previous.length < kShortString && room >= kShortString) {
+        CopyChunk(at, from);
         chunkEnd = produced + kShortString;
       } else {
-        std::memcpy(at, previous.start, previous.length);
+        std::memcpy(at, from, previous.length);
       }
-      at[previous.length] = previous.start[0];
+      at[previous.length] = from[0];
     } else {
       break;
     }
     // The new entry is the previous string plus this string's first byte; for
     // every string but the first those bytes are already adjacent in the output.
-    if (previous.start == seed + 256) seed[257] = at[0];
+    if (i == 0) seed[257] = at[0];
     entries[next++] = {previous.start, previous.length + 1};
-    previous = {at, stringLength};
+    previous = {regionOffset + produced, stringLength};
     produced += stringLength;
   }
   // What the last chunk copies left past the last string is cleared, so bytes
-  // the block never reached hold 0 (the payload buffer starts zeroed).
-  if (chunkEnd > produced)
-    std::memset(output + produced, 0, static_cast<std::size_t>(chunkEnd - produced));
-  return true;
+  // the block never reached hold 0 in a zeroed region.
+  if (chunkEnd > produced) std::memset(output + produced, 0, chunkEnd - produced);
 }
 
 }  // namespace vesmar

@@ -12,13 +12,18 @@
 namespace vesmar {
 
 // One dictionary entry: a string that already sits in decoded output (or in
-// the 258-byte seed of single bytes and the first joined entry).
+// the seed of single bytes and the first joined entry), as an offset from the
+// start of the buffer being decoded into. Eight bytes, so the whole
+// dictionary (512 KiB) stays close to the cache.
 struct LzwEntry {
-  const std::uint8_t* start;
+  std::uint32_t start;
   std::uint32_t length;
 };
 
 inline constexpr std::size_t kLzwMaxEntries = 65536;  // codes 0 to 65,535
+// The seed: bytes 0-255, the 0x00 the previous string starts as, the first
+// byte of the first string, and room for one chunk read past the last.
+inline constexpr std::uint32_t kLzwSeedSize = 258 + 16;
 
 // The dictionary, reused across the blocks of one payload.
 struct LzwWorkspace {
@@ -31,11 +36,20 @@ bool AllocateLzwWorkspace(LzwWorkspace& workspace);
 // would run past rawSize, or a full dictionary ends the block early; that is
 // still success; the bytes past the last string it wrote are left alone, or
 // hold 0 where its fast short-string copies reached. Fails, writing nothing,
-// only when rawSize is 0 or the dictionary cannot be made.
+// only when rawSize is 0 or the dictionary or its scratch cannot be made.
 bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                     std::uint8_t* output);
 bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                     std::uint8_t* output, LzwWorkspace& workspace);
+
+// The same over one buffer holding both the block's region, `rawSize` bytes at
+// `regionOffset`, and a seed area of kLzwSeedSize bytes at `seedOffset`, apart
+// from it; every offset plus its size fits 32 bits. Bytes past the last string
+// of the region hold what they held, or 0 where short-string chunk copies
+// reached. `entries` has kLzwMaxEntries entries.
+void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
+                     std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
+                     LzwEntry* entries);
 
 // Decodes every block of `table`, whose codes start at `position`, into a new
 // zeroed buffer of totalRawSize bytes. Fails (output empty) when the table is
