@@ -29,7 +29,7 @@ struct Batch {
 const Batch& PictureArchive() {
   static const Batch batch = [] {
     Batch made;
-    kit::PakSpec spec;
+    kit::PakPlan plan;
     for (int i = 0; i < kPictures; ++i) {
       kit::CzImage image;
       image.format = i % 3 == 0 ? 1 : (i % 3 == 1 ? 3 : 4);
@@ -38,10 +38,10 @@ const Batch& PictureArchive() {
       image.bpp = 32;
       image.headerLength = 36;
       image.pixels = kit::GradientNoisePixels(640, 480, 4, static_cast<std::uint32_t>(i));
-      spec.entries.push_back({"pic" + std::to_string(i), kit::WriteCz(image), {}, {}});
+      plan.entries.push_back({"pic" + std::to_string(i), kit::WriteCz(image), {}, {}});
     }
     made.dir = std::make_unique<kit::TempDir>();
-    made.archive = made.dir->Write("batch.pak", kit::BuildPak(spec));
+    made.archive = made.dir->Write("batch.pak", kit::BuildPak(plan));
     made.output = made.dir->path() + "/out";
     return made;
   }();

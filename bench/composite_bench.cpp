@@ -45,12 +45,12 @@ const Scene& EventScene() {
   static const Scene scene = [] {
     Scene made;
     made.differential = kit::WriteCz(Image(1280, 960, 0, 0, 11));
-    kit::PakSpec spec;
-    spec.entries = {{"fgay02b", kit::WriteCz(Image(16, 16, 0, 0, 3)), {}, {}},
+    kit::PakPlan plan;
+    plan.entries = {{"fgay02b", kit::WriteCz(Image(16, 16, 0, 0, 3)), {}, {}},
                     {"fgay05a", kit::WriteCz(Image(1280, 960, 0, 0, 5)), {}, {}},
                     {"fgay05c", made.differential, {}, {}}};
     made.dir = std::make_unique<kit::TempDir>();
-    made.path = made.dir->Write("eventcg/scene.pak", kit::BuildPak(spec));
+    made.path = made.dir->Write("eventcg/scene.pak", kit::BuildPak(plan));
     std::uint8_t record[428] = {};
     if (GetFileInfo(made.path.c_str(), 0, "fgay05c.bmp4d", 0, record) == 0) {
       made.position = static_cast<std::uint32_t>(record[8]) | record[9] << 8 | record[10] << 16 |

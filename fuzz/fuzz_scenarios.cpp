@@ -181,20 +181,20 @@ std::uint32_t ScenarioEntryCount(const CompositeScenario& scenario) {
 
 std::vector<std::uint8_t> BuildScenarioArchive(
     const CompositeScenario& scenario, const std::vector<std::vector<std::uint8_t>>& chunks) {
-  kit::PakSpec spec;
-  spec.names = scenario.names;
+  kit::PakPlan plan;
+  plan.names = scenario.names;
   const std::uint32_t count = ScenarioEntryCount(scenario);
-  spec.entries.resize(count);
+  plan.entries.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (scenario.names) spec.entries[i].name = scenario.entries[i];
+    if (scenario.names) plan.entries[i].name = scenario.entries[i];
     // Long enough for every 15-byte head read of a lookup.
-    spec.entries[i].bytes.assign(16, static_cast<std::uint8_t>('P'));
+    plan.entries[i].bytes.assign(16, static_cast<std::uint8_t>('P'));
   }
   for (std::size_t k = 0; k < scenario.fuzzed.size() && k < chunks.size(); ++k) {
     // An empty chunk keeps the filler: a zero-size entry cannot be read at all.
-    if (!chunks[k].empty()) spec.entries[scenario.fuzzed[k].index].bytes = chunks[k];
+    if (!chunks[k].empty()) plan.entries[scenario.fuzzed[k].index].bytes = chunks[k];
   }
-  return kit::BuildPak(spec);
+  return kit::BuildPak(plan);
 }
 
 }  // namespace fuzz

@@ -100,7 +100,7 @@ void WriteArchiveSeeds(const std::filesystem::path& dir) {
   const auto picture = Picture(small, 7);
   const auto ogg = kit::OggPak(kit::Bytes("OggS and some audio"));
 
-  kit::PakSpec named;
+  kit::PakPlan named;
   named.entries = {{"bg001ks", picture, {}, {}},  {"voice01", ogg, {}, {}},
                    {"fgay02b", picture, {}, {}},  {"fgay05c.cz3", picture, {}, {}},
                    {"tate_all", picture, {}, {}}, {"readme", kit::Bytes("RIFF....WAVE"), {}, {}}};
@@ -110,12 +110,12 @@ void WriteArchiveSeeds(const std::filesystem::path& dir) {
     Save(dir, "named" + std::to_string(folder), bytes);
   }
 
-  kit::PakSpec numbered = named;
+  kit::PakPlan numbered = named;
   numbered.names = false;
   numbered.extras = true;
   Save(dir, "numbered_extras", kit::BuildPak(numbered));
 
-  kit::PakSpec lead = named;
+  kit::PakPlan lead = named;
   lead.leadString = "lead";
   lead.blockSize = 0x800;
   lead.skipped = kit::LeWords({0xFFFFFFFFu, 1u});

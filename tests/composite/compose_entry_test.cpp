@@ -40,30 +40,30 @@ class ComposeEntryTest : public testing::Test {
 TEST_F(ComposeEntryTest, WithoutARuleTheEntryIsConvertedAloneForBothRequests) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Pattern32(5, 4, 2), 3, 1, 10, 6);
-  kit::PakSpec spec;
-  spec.entries.push_back(compose_test::Entry("pic01", kit::WriteCz(image)));
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(compose_test::Entry("pic01", kit::WriteCz(image)));
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(10, 6, 32);
   Draw(expected, image, 0, 0, false);
   for (const std::uint32_t position : {kPlaced, vesmar::kPositionUnplaced}) {
     Dib out;
-    ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "pic01", position, out));
+    ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "pic01", position, out));
     EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
   }
 }
 
 TEST_F(ComposeEntryTest, EntryNamesMustFitTheNameBuffer) {
-  kit::PakSpec spec;
-  spec.entries.push_back(
+  kit::PakPlan plan;
+  plan.entries.push_back(
       compose_test::Entry("pic01", kit::WriteCz(compose_test::Solid24(2, 2, 1, 2, 3))));
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Dib out;
   const std::string longest(vesmar::kNameBufferSize - 1, 'n');
-  EXPECT_TRUE(Compose(archive, spec.entries[0].bytes, longest.c_str(), kPlaced, out));
+  EXPECT_TRUE(Compose(archive, plan.entries[0].bytes, longest.c_str(), kPlaced, out));
   const std::string tooLong(vesmar::kNameBufferSize, 'n');
-  EXPECT_FALSE(Compose(archive, spec.entries[0].bytes, tooLong.c_str(), kPlaced, out));
+  EXPECT_FALSE(Compose(archive, plan.entries[0].bytes, tooLong.c_str(), kPlaced, out));
   EXPECT_EQ(out.block.Get(), nullptr);
-  EXPECT_FALSE(Compose(archive, spec.entries[0].bytes, nullptr, kPlaced, out));
+  EXPECT_FALSE(Compose(archive, plan.entries[0].bytes, nullptr, kPlaced, out));
 }
 
 // Mosaics: four tiles, each drawn at 3/8 at its quarter's corner.
@@ -73,16 +73,16 @@ struct Tile {
   std::uint8_t r, g, b;
 };
 
-kit::PakSpec MosaicArchive(const std::vector<Tile>& tiles, std::uint16_t width,
+kit::PakPlan MosaicArchive(const std::vector<Tile>& tiles, std::uint16_t width,
                            std::uint16_t height, std::uint16_t offsetX = 0,
                            std::uint16_t offsetY = 0) {
-  kit::PakSpec spec;
+  kit::PakPlan plan;
   for (const Tile& tile : tiles) {
     kit::CzImage image = compose_test::Solid24(width, height, tile.r, tile.g, tile.b);
     if (offsetX != 0 || offsetY != 0) image = compose_test::WithExtension(image, offsetX, offsetY);
-    spec.entries.push_back(compose_test::Entry(tile.name, kit::WriteCz(image)));
+    plan.entries.push_back(compose_test::Entry(tile.name, kit::WriteCz(image)));
   }
-  return spec;
+  return plan;
 }
 
 std::uint32_t Color(const Tile& tile) {
@@ -95,75 +95,75 @@ const std::vector<Tile> kSecondSet = {
     {"fly05", 1, 2, 3}, {"fly06", 4, 5, 6}, {"fly07", 7, 8, 9}, {"fly08", 11, 12, 13}};
 
 TEST_F(ComposeEntryTest, FullSizeTilesFillTheCanvasQuarters) {
-  const kit::PakSpec spec = MosaicArchive(kFirstSet, 1280, 960);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  const kit::PakPlan plan = MosaicArchive(kFirstSet, 1280, 960);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   kit::FillPicture(expected, Color(kFirstSet[0]), 0, 0, 480, 360);
   kit::FillPicture(expected, Color(kFirstSet[1]), 0, 360, 480, 360);
   kit::FillPicture(expected, Color(kFirstSet[2]), 480, 0, 480, 360);
   kit::FillPicture(expected, Color(kFirstSet[3]), 480, 360, 480, 360);
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "fly01", VirtualPosition(11), out));
+  ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "fly01", VirtualPosition(11), out));
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
 }
 
 TEST_F(ComposeEntryTest, TwelveTakesTheSecondSetOfTiles) {
   std::vector<Tile> tiles = kFirstSet;
   tiles.insert(tiles.end(), kSecondSet.begin(), kSecondSet.end());
-  const kit::PakSpec spec = MosaicArchive(tiles, 8, 8);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  const kit::PakPlan plan = MosaicArchive(tiles, 8, 8);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   kit::FillPicture(expected, Color(kSecondSet[0]), 0, 0, 3, 3);
   kit::FillPicture(expected, Color(kSecondSet[1]), 0, 360, 3, 3);
   kit::FillPicture(expected, Color(kSecondSet[2]), 480, 0, 3, 3);
   kit::FillPicture(expected, Color(kSecondSet[3]), 480, 360, 3, 3);
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[4].bytes, "fly05", VirtualPosition(12), out));
+  ASSERT_TRUE(Compose(archive, plan.entries[4].bytes, "fly05", VirtualPosition(12), out));
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
 }
 
 TEST_F(ComposeEntryTest, SmallTilesLeaveTheRestOfTheCanvasBlack) {
   // 8x8 tiles moved by their own offsets (16, 8): at 3/8 each covers 3x3
   // pixels at its quarter's corner plus (6, 3).
-  const kit::PakSpec spec = MosaicArchive(kFirstSet, 8, 8, 16, 8);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  const kit::PakPlan plan = MosaicArchive(kFirstSet, 8, 8, 16, 8);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   kit::FillPicture(expected, Color(kFirstSet[0]), 6, 3, 3, 3);
   kit::FillPicture(expected, Color(kFirstSet[1]), 6, 363, 3, 3);
   kit::FillPicture(expected, Color(kFirstSet[2]), 486, 3, 3, 3);
   kit::FillPicture(expected, Color(kFirstSet[3]), 486, 363, 3, 3);
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "fly01", VirtualPosition(11), out));
+  ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "fly01", VirtualPosition(11), out));
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
 }
 
 TEST_F(ComposeEntryTest, MosaicWithAMissingTileFallsBackToTheSourceEntry) {
   std::vector<Tile> tiles = kFirstSet;
   tiles.erase(tiles.begin() + 2);  // no fly03
-  const kit::PakSpec spec = MosaicArchive(tiles, 8, 8);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  const kit::PakPlan plan = MosaicArchive(tiles, 8, 8);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(8, 8, 24);
   kit::FillPicture(expected, Color(kFirstSet[0]), 0, 0, 8, 8);
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "fly01", VirtualPosition(11), out));
+  ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "fly01", VirtualPosition(11), out));
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
 }
 
 TEST_F(ComposeEntryTest, MosaicWithATileThatCannotBeDrawnFallsBack) {
-  kit::PakSpec spec = MosaicArchive(kFirstSet, 8, 8);
-  spec.entries[3].bytes = kit::Bytes("CZ0 not really");
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = MosaicArchive(kFirstSet, 8, 8);
+  plan.entries[3].bytes = kit::Bytes("CZ0 not really");
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "fly01", VirtualPosition(11), out));
+  ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "fly01", VirtualPosition(11), out));
   EXPECT_EQ(PictureOf(out).width, 8);
 }
 
 TEST_F(ComposeEntryTest, OnlyVirtualElevenAndTwelveAreMosaics) {
-  const kit::PakSpec spec = MosaicArchive(kFirstSet, 8, 8);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  const kit::PakPlan plan = MosaicArchive(kFirstSet, 8, 8);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   for (const std::uint32_t number : {0u, 10u, 13u}) {
     Dib out;
-    ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "fly01", VirtualPosition(number), out));
+    ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "fly01", VirtualPosition(number), out));
     EXPECT_EQ(PictureOf(out).width, 8) << number;
   }
 }

@@ -37,10 +37,10 @@ class ComposeWithRuleTest : public testing::Test {
 
   kit::OpenArchive& Archive() {
     if (archive_ == nullptr) {
-      kit::PakSpec spec;
-      spec.entries.push_back(compose_test::Entry("base01.cz", kit::WriteCz(base)));
-      spec.entries.push_back(compose_test::Entry("broken", kit::Bytes("CZ3 but nothing after it")));
-      archive_ = std::make_unique<kit::OpenArchive>("plain.pak", kit::BuildPak(spec));
+      kit::PakPlan plan;
+      plan.entries.push_back(compose_test::Entry("base01.cz", kit::WriteCz(base)));
+      plan.entries.push_back(compose_test::Entry("broken", kit::Bytes("CZ3 but nothing after it")));
+      archive_ = std::make_unique<kit::OpenArchive>("plain.pak", kit::BuildPak(plan));
     }
     return *archive_;
   }

@@ -41,8 +41,8 @@ class CompositeExportsTest : public testing::Test {
 
   kit::TempDir dir;
 
-  std::string Write(const std::string& relative, const kit::PakSpec& spec) {
-    return dir.Write(relative, kit::BuildPak(spec));
+  std::string Write(const std::string& relative, const kit::PakPlan& plan) {
+    return dir.Write(relative, kit::BuildPak(plan));
   }
 
   // GetFile of the position GetFileInfo gave for `name`; the picture is read
@@ -66,18 +66,18 @@ class CompositeExportsTest : public testing::Test {
   }
 };
 
-kit::PakSpec EventArchive(const kit::CzImage& base, const kit::CzImage& diff) {
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("fgay05a.cz", kit::WriteCz(base)));
-  spec.entries.push_back(Entry("fgay05b.cz", kit::WriteCz(diff)));
-  return spec;
+kit::PakPlan EventArchive(const kit::CzImage& base, const kit::CzImage& diff) {
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("fgay05a.cz", kit::WriteCz(base)));
+  plan.entries.push_back(Entry("fgay05b.cz", kit::WriteCz(diff)));
+  return plan;
 }
 
 TEST_F(CompositeExportsTest, VirtualNameIsOfferedInARecognisedArchiveOnly) {
-  const kit::PakSpec spec =
+  const kit::PakPlan plan =
       EventArchive(compose_test::Solid24(4, 4, 1, 1, 1), compose_test::Solid24(4, 4, 2, 2, 2));
-  const std::string recognised = Write("eventcg/a.pak", spec);
+  const std::string recognised = Write("eventcg/a.pak", plan);
   Record record;
   ASSERT_EQ(GetFileInfo(recognised.c_str(), 0, "#KURO.BMP4D", 0, record.bytes), 0);
   EXPECT_EQ(record.method(), "BM");
@@ -88,7 +88,7 @@ TEST_F(CompositeExportsTest, VirtualNameIsOfferedInARecognisedArchiveOnly) {
   ASSERT_EQ(GetFileInfo(recognised.c_str(), 0, "#tate_1.bmp4d", 0, record.bytes), 0);
   EXPECT_EQ(record.position(), (3u << 24) + 0x10000);
 
-  const std::string other = Write("other/a.pak", spec);
+  const std::string other = Write("other/a.pak", plan);
   EXPECT_EQ(GetFileInfo(other.c_str(), 0, "#kuro.bmp4d", 0, record.bytes), 8);
 }
 
@@ -115,14 +115,14 @@ TEST_F(CompositeExportsTest, ConvertedEntryComesBackComposedOverItsBase) {
 }
 
 TEST_F(CompositeExportsTest, MosaicVirtualEntry) {
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("title_bg", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("title_bg", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
   const char* tiles[] = {"fly01", "fly02", "fly03", "fly04"};
   for (int i = 0; i < 4; ++i) {
     const auto level = static_cast<std::uint8_t>(40 * (i + 1));
-    spec.entries.push_back(Entry(tiles[i], kit::WriteCz(compose_test::Solid24(8, 8, level, 0, 0))));
+    plan.entries.push_back(Entry(tiles[i], kit::WriteCz(compose_test::Solid24(8, 8, level, 0, 0))));
   }
-  const std::string path = Write("syscg.pak", spec);
+  const std::string path = Write("syscg.pak", plan);
   Picture expected = kit::BlankPicture(960, 720, 24);
   kit::FillPicture(expected, 40u << 16, 0, 0, 3, 3);
   kit::FillPicture(expected, 80u << 16, 0, 360, 3, 3);
@@ -145,11 +145,11 @@ TEST_F(CompositeExportsTest, VirtualEntryWithoutItsSourceFailsWithNoBlock) {
 }
 
 TEST_F(CompositeExportsTest, ConversionWhoseBaseIsMissingFailsWithNoBlock) {
-  kit::PakSpec spec = EventArchive(
+  kit::PakPlan plan = EventArchive(
       compose_test::Solid24(4, 4, 1, 1, 1),
       compose_test::WithExtension(compose_test::Solid24(4, 4, 2, 2, 2), 0, 0, 1280, 720));
-  spec.entries[1].name = "renamed";
-  const std::string path = Write("eventcg/a.pak", spec);
+  plan.entries[1].name = "renamed";
+  const std::string path = Write("eventcg/a.pak", plan);
   Record record;
   ASSERT_EQ(GetFileInfo(path.c_str(), 0, "fgay05b.bmp4d", 0, record.bytes), 0);
   void* data = reinterpret_cast<void*>(1);

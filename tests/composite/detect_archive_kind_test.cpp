@@ -14,17 +14,17 @@ namespace {
 
 using vesmar::ArchiveKind;
 
-kit::PakSpec NamedEntries(const std::vector<std::string>& names) {
-  kit::PakSpec spec;
+kit::PakPlan NamedEntries(const std::vector<std::string>& names) {
+  kit::PakPlan plan;
   for (const std::string& name : names)
-    spec.entries.push_back(compose_test::Entry(name, kit::Bytes("CZ3 payload of 24 bytes.")));
-  return spec;
+    plan.entries.push_back(compose_test::Entry(name, kit::Bytes("CZ3 payload of 24 bytes.")));
+  return plan;
 }
 
 struct DetectCase {
   const char* label;
   std::string relativePath;
-  kit::PakSpec spec;
+  kit::PakPlan plan;
   vesmar::TitleProfile profile;
   bool matched;
   ArchiveKind kind;
@@ -38,7 +38,7 @@ class DetectArchiveKindTest : public testing::TestWithParam<DetectCase> {};
 
 TEST_P(DetectArchiveKindTest, ReportsTheDecidingKind) {
   const DetectCase& c = GetParam();
-  kit::OpenArchive archive(c.relativePath, kit::BuildPak(c.spec));
+  kit::OpenArchive archive(c.relativePath, kit::BuildPak(c.plan));
   ASSERT_TRUE(archive.loaded);
   ArchiveKind kind = vesmar::KindSyscg;  // overwritten on every path
   EXPECT_EQ(vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index,
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    vesmar::KindNone},
         DetectCase{"probe by name in an archive without names", "charcg.pak",
                    [] {
-                     kit::PakSpec spec = NamedEntries({"cgak10a"});
-                     spec.names = false;
-                     return spec;
+                     kit::PakPlan plan = NamedEntries({"cgak10a"});
+                     plan.names = false;
+                     return plan;
                    }(),
                    0, false, vesmar::KindNone},
         DetectCase{"kind name beyond 260 characters of path", kLongDirectory + "/eventcg.pak",
@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, ProfileTwoCountTest,
 
 TEST(DetectArchiveKind, CountTitleIgnoresProbes) {
   // The profile 0 probe sits in a profile-2-sized archive of another size.
-  kit::PakSpec spec = kit::ManyEntries(20, true);
-  spec.entries[3].name = "cgak10a";
-  kit::OpenArchive archive("charcg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = kit::ManyEntries(20, true);
+  plan.entries[3].name = "cgak10a";
+  kit::OpenArchive archive("charcg.pak", kit::BuildPak(plan));
   ArchiveKind kind = vesmar::KindNone;
   EXPECT_FALSE(
       vesmar::DetectArchiveKind(archive.file.Get(), archive.path.c_str(), archive.index, 2, kind));

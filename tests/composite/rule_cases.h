@@ -41,12 +41,12 @@ inline std::vector<std::uint8_t> CzHead(std::uint16_t boundsWidth, std::uint16_t
 // small CZ header, as the probe lookups need.
 inline std::vector<std::uint8_t> ArchiveBytes(const std::vector<std::string>& entryNames,
                                               bool names = true) {
-  kit::PakSpec spec;
-  spec.names = names;
+  kit::PakPlan plan;
+  plan.names = names;
   for (const std::string& name : entryNames) {
-    spec.entries.push_back({name, CzHead(1280, 960), {}, {}});
+    plan.entries.push_back({name, CzHead(1280, 960), {}, {}});
   }
-  return kit::BuildPak(spec);
+  return kit::BuildPak(plan);
 }
 
 using OpenArchive = kit::OpenArchive;

@@ -59,11 +59,11 @@ TEST_F(RuleDrivenComposeTest, EventPictureOverItsBaseResampledToTheCanvas) {
   const kit::CzImage base = compose_test::Pattern24(1280, 960, 3);
   const kit::CzImage diff =
       compose_test::WithExtension(compose_test::Pattern32(40, 30, 1), 600, 400, 1280, 960);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
-  spec.entries.push_back(Entry("fgay05c", kit::WriteCz(diff)));
-  kit::OpenArchive archive("EventCG/ev.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
+  plan.entries.push_back(Entry("fgay05c", kit::WriteCz(diff)));
+  kit::OpenArchive archive("EventCG/ev.pak", kit::BuildPak(plan));
 
   Picture composite = kit::BlankPicture(1280, 960, 24);
   Draw(composite, base, 0, 0, false);
@@ -71,11 +71,11 @@ TEST_F(RuleDrivenComposeTest, EventPictureOverItsBaseResampledToTheCanvas) {
   Picture expected = kit::BlankPicture(960, 720, 24);
   kit::ResampleInto(composite, expected, 0, 0, 960, 720);
   EXPECT_EQ(kit::FirstDifference(expected,
-                                 Compose(archive, spec.entries[2].bytes, "fgay05c.cz", kPlaced)),
+                                 Compose(archive, plan.entries[2].bytes, "fgay05c.cz", kPlaced)),
             "");
   // At its own size the composite is returned as composed.
   EXPECT_EQ(kit::FirstDifference(composite,
-                                 Compose(archive, spec.entries[2].bytes, "FGAY05C", kUnplaced)),
+                                 Compose(archive, plan.entries[2].bytes, "FGAY05C", kUnplaced)),
             "");
 }
 
@@ -83,10 +83,10 @@ TEST_F(RuleDrivenComposeTest, EventPictureWithOtherBoundsGetsItsBaseOnly) {
   const kit::CzImage base = compose_test::Pattern24(64, 48, 3);
   const kit::CzImage diff =
       compose_test::WithExtension(compose_test::Pattern32(20, 10, 1), 30, 20, 1280, 720);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
-  kit::OpenArchive archive("eventcg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
+  kit::OpenArchive archive("eventcg.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(64, 48, 24);
   Draw(expected, base, 0, 0, false);
   Draw(expected, diff, 0, 0, true);
@@ -99,11 +99,11 @@ TEST_F(RuleDrivenComposeTest, ArchivePathIsMatchedInFullHoweverLong) {
   const kit::CzImage base = compose_test::Pattern24(64, 48, 3);
   const kit::CzImage diff =
       compose_test::WithExtension(compose_test::Pattern32(20, 10, 1), 30, 20, 1280, 720);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("fgay05a", kit::WriteCz(base)));
   const std::string folders = std::string(150, 'a') + "/" + std::string(150, 'b') + "/";
-  kit::OpenArchive archive(folders + "EventCG.pak", kit::BuildPak(spec));
+  kit::OpenArchive archive(folders + "EventCG.pak", kit::BuildPak(plan));
   ASSERT_GT(archive.path.size(), 300u);
   Picture expected = kit::BlankPicture(64, 48, 24);
   Draw(expected, base, 0, 0, false);
@@ -115,9 +115,9 @@ TEST_F(RuleDrivenComposeTest, ArchivePathIsMatchedInFullHoweverLong) {
 TEST_F(RuleDrivenComposeTest, EventPictureWhoseBaseIsMissingFails) {
   const kit::CzImage diff =
       compose_test::WithExtension(compose_test::Pattern32(20, 10, 1), 30, 20, 1280, 720);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  kit::OpenArchive archive("eventcg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("fgay02b", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  kit::OpenArchive archive("eventcg.pak", kit::BuildPak(plan));
   const std::vector<std::uint8_t> bytes = kit::WriteCz(diff);
   Dib out;
   EXPECT_FALSE(vesmar::ComposeEntry(archive.path.c_str(), archive.file.Get(), archive.index,
@@ -130,15 +130,15 @@ TEST_F(RuleDrivenComposeTest, EventPictureWhoseBaseIsMissingFails) {
 // window at 3/4, moved up by 960 source rows.
 TEST_F(RuleDrivenComposeTest, VirtualWindowOntoATallPicture) {
   const kit::CzImage tall = compose_test::WithExtension(compose_test::Pattern24(40, 1600, 2), 0, 0);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("bg001ks", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("tate_all", kit::WriteCz(tall)));
-  kit::OpenArchive archive("bgcg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("bg001ks", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("tate_all", kit::WriteCz(tall)));
+  kit::OpenArchive archive("bgcg.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   DrawScaled(expected, tall, 0, -960, 3, 4, 3, 4, false);
   EXPECT_EQ(kit::FirstDifference(expected, RenderVirtual(archive, 4)), "");
   // Asked for directly the entry has no rule and keeps its own size.
-  EXPECT_EQ(Compose(archive, spec.entries[1].bytes, "tate_all", kPlaced).height, 1600);
+  EXPECT_EQ(Compose(archive, plan.entries[1].bytes, "tate_all", kPlaced).height, 1600);
 }
 
 // Third title, numbered backgrounds: entry 252 at 3/4 on a 960x720 canvas,
@@ -146,13 +146,13 @@ TEST_F(RuleDrivenComposeTest, VirtualWindowOntoATallPicture) {
 TEST_F(RuleDrivenComposeTest, NumberedBackgroundMirroredAsVirtualEntry) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Pattern24(200, 100, 6), 20, 10, 1280, 720);
-  kit::PakSpec spec = kit::ManyEntries(266, false);
-  spec.entries[251].bytes = kit::WriteCz(image);
-  kit::OpenArchive archive("BGCG.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = kit::ManyEntries(266, false);
+  plan.entries[251].bytes = kit::WriteCz(image);
+  kit::OpenArchive archive("BGCG.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   DrawScaled(expected, image, 0, 0, 3, 4, 3, 4, false);
   EXPECT_EQ(
-      kit::FirstDifference(expected, Compose(archive, spec.entries[251].bytes, "252", kPlaced)),
+      kit::FirstDifference(expected, Compose(archive, plan.entries[251].bytes, "252", kPlaced)),
       "");
   kit::MirrorPicture(expected);
   EXPECT_EQ(kit::FirstDifference(expected, RenderVirtual(archive, 14)), "");
@@ -167,10 +167,10 @@ TEST_F(RuleDrivenComposeTest, NumberedCharacterOverItsBaseAsVirtualEntry) {
       compose_test::WithExtension(compose_test::Pattern32(50, 40, 4), 250, 150, 1280, 820);
   diff.headerLength = 36;
   diff.tailValue = 850;  // offset y 850 - 820 = 30
-  kit::PakSpec spec = kit::ManyEntries(1910, false);
-  spec.entries[377].bytes = kit::WriteCz(base);
-  spec.entries[534].bytes = kit::WriteCz(diff);
-  kit::OpenArchive archive("data/charcg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = kit::ManyEntries(1910, false);
+  plan.entries[377].bytes = kit::WriteCz(base);
+  plan.entries[534].bytes = kit::WriteCz(diff);
+  kit::OpenArchive archive("data/charcg.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   Draw(expected, base, -169, 30, false);
   Draw(expected, diff, -169, 30, true);
@@ -181,16 +181,16 @@ TEST_F(RuleDrivenComposeTest, NumberedCharacterOverItsBaseAsVirtualEntry) {
 TEST_F(RuleDrivenComposeTest, TitleScreenGetsItsWhiteFillsAfterScaling) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Pattern24(1280, 720, 5), 0, 0, 1280, 720);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("tt_tta_bg06", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("title03", kit::WriteCz(image)));
-  kit::OpenArchive archive("syscg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("tt_tta_bg06", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("title03", kit::WriteCz(image)));
+  kit::OpenArchive archive("syscg.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(960, 720, 24);
   DrawScaled(expected, image, 0, 0, 3, 4, 3, 4, false);
   kit::FillPicture(expected, 0xFFFFFFFF, 0, 540, 960, 180);
   kit::FillPicture(expected, 0xFFFFFFFF, 710, 500, 250, 40);
   EXPECT_EQ(
-      kit::FirstDifference(expected, Compose(archive, spec.entries[1].bytes, "title03", kPlaced)),
+      kit::FirstDifference(expected, Compose(archive, plan.entries[1].bytes, "title03", kPlaced)),
       "");
 }
 
@@ -198,17 +198,17 @@ TEST_F(RuleDrivenComposeTest, TitleScreenGetsItsWhiteFillsAfterScaling) {
 // rule matches, yet the scale it left behind still shapes the picture.
 TEST_F(RuleDrivenComposeTest, VerticalScaleLeftByAnUnmatchedRuleStillApplies) {
   const kit::CzImage image = compose_test::WithExtension(compose_test::Pattern24(30, 20, 7), 0, 0);
-  kit::PakSpec spec;
-  spec.entries.push_back(Entry("gm_ba_ball00", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
-  spec.entries.push_back(Entry("gm_cut_bg01", kit::WriteCz(image)));
-  kit::OpenArchive archive("gm/gm.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(Entry("gm_ba_ball00", kit::WriteCz(compose_test::Solid24(2, 2, 0, 0, 0))));
+  plan.entries.push_back(Entry("gm_cut_bg01", kit::WriteCz(image)));
+  kit::OpenArchive archive("gm/gm.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(30, 24, 24);
   DrawScaled(expected, image, 0, 0, 1, 1, 6, 5, false);
   EXPECT_EQ(kit::FirstDifference(expected,
-                                 Compose(archive, spec.entries[1].bytes, "gm_cut_bg01", kPlaced)),
+                                 Compose(archive, plan.entries[1].bytes, "gm_cut_bg01", kPlaced)),
             "");
   // At its own size the scale is dropped with the rest of the layout.
-  EXPECT_EQ(Compose(archive, spec.entries[1].bytes, "gm_cut_bg01", kUnplaced).height, 20);
+  EXPECT_EQ(Compose(archive, plan.entries[1].bytes, "gm_cut_bg01", kUnplaced).height, 20);
 }
 
 }  // namespace

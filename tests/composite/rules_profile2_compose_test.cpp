@@ -37,14 +37,14 @@ std::uint32_t VirtualPosition(std::uint32_t number) {
 // the given 1-based numbers.
 std::vector<std::uint8_t> NumberedArchive(
     std::uint32_t count, const std::vector<std::pair<std::uint32_t, kit::CzImage>>& pictures) {
-  kit::PakSpec spec;
-  spec.names = false;
+  kit::PakPlan plan;
+  plan.names = false;
   for (std::uint32_t i = 0; i < count; ++i) {
-    spec.entries.push_back(
+    plan.entries.push_back(
         compose_test::Entry("", kit::Bytes("not a picture " + std::to_string(i))));
   }
-  for (const auto& [number, image] : pictures) spec.entries[number - 1].bytes = kit::WriteCz(image);
-  return kit::BuildPak(spec);
+  for (const auto& [number, image] : pictures) plan.entries[number - 1].bytes = kit::WriteCz(image);
+  return kit::BuildPak(plan);
 }
 
 // Left half red, right half blue; bounds as the numbered rules test them.
@@ -133,12 +133,12 @@ TEST_F(Profile2ComposeTest, BaseThatIsNoPictureFailsTheRequest) {
 TEST_F(Profile2ComposeTest, VerticalScaleOfANonMatchStillReachesThePicture) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Solid24(10, 10, 1, 2, 3), 0, 0);
-  kit::PakSpec spec;
-  spec.entries.push_back(compose_test::Entry("gm_ba_ball00", kit::WriteCz(image)));
-  spec.entries.push_back(compose_test::Entry("gm_cut_bg01", kit::WriteCz(image)));
-  kit::OpenArchive archive("data/gm.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(compose_test::Entry("gm_ba_ball00", kit::WriteCz(image)));
+  plan.entries.push_back(compose_test::Entry("gm_cut_bg01", kit::WriteCz(image)));
+  kit::OpenArchive archive("data/gm.pak", kit::BuildPak(plan));
   Dib out;
-  ASSERT_TRUE(Compose(archive, spec.entries[1].bytes, "gm_cut_bg01", vesmar::kPositionPlaced, out));
+  ASSERT_TRUE(Compose(archive, plan.entries[1].bytes, "gm_cut_bg01", vesmar::kPositionPlaced, out));
   const kit::Picture picture = PictureOf(out);
   EXPECT_EQ(picture.width, 10);
   EXPECT_EQ(picture.height, 12);
@@ -147,9 +147,9 @@ TEST_F(Profile2ComposeTest, VerticalScaleOfANonMatchStillReachesThePicture) {
 TEST_F(Profile2ComposeTest, VirtualThirteenAndTheDirectRequestGetTheirOwnCanvas) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Solid24(320, 120, 9, 8, 7), 0, 0);
-  kit::PakSpec spec;
-  spec.entries.push_back(compose_test::Entry("tt_tta_bg06", kit::WriteCz(image)));
-  kit::OpenArchive archive("data/syscg.pak", kit::BuildPak(spec));
+  kit::PakPlan plan;
+  plan.entries.push_back(compose_test::Entry("tt_tta_bg06", kit::WriteCz(image)));
+  kit::OpenArchive archive("data/syscg.pak", kit::BuildPak(plan));
   struct Case {
     std::uint32_t position;
     int width;
@@ -158,7 +158,7 @@ TEST_F(Profile2ComposeTest, VirtualThirteenAndTheDirectRequestGetTheirOwnCanvas)
   for (const Case& c :
        {Case{VirtualPosition(13), 540, 156}, Case{vesmar::kPositionPlaced, 270, 102}}) {
     Dib out;
-    ASSERT_TRUE(Compose(archive, spec.entries[0].bytes, "tt_tta_bg06", c.position, out));
+    ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "tt_tta_bg06", c.position, out));
     const kit::Picture picture = PictureOf(out);
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);

@@ -30,8 +30,8 @@ struct OpenArchive {
   ScopedFile handle;
   PakIndex index;
 
-  explicit OpenArchive(const kit::PakSpec& spec)
-      : file(std::make_unique<kit::TempFile>(kit::BuildPak(spec), ".pak")),
+  explicit OpenArchive(const kit::PakPlan& plan)
+      : file(std::make_unique<kit::TempFile>(kit::BuildPak(plan), ".pak")),
         handle(OpenFileForRead(file->c_str())) {
     EXPECT_TRUE(handle.IsOpen());
     EXPECT_TRUE(LoadPakIndex(handle.Get(), index));
@@ -45,10 +45,10 @@ kit::PakItem Item(const std::string& name) {
   return item;
 }
 
-kit::PakSpec Archive(const std::vector<std::string>& names) {
-  kit::PakSpec spec;
-  for (const std::string& name : names) spec.entries.push_back(Item(name));
-  return spec;
+kit::PakPlan Archive(const std::vector<std::string>& names) {
+  kit::PakPlan plan;
+  for (const std::string& name : names) plan.entries.push_back(Item(name));
+  return plan;
 }
 
 // Every probe of the third title, between ordinary entries.
@@ -429,9 +429,9 @@ TEST(Profile2Probe, ProbeNameIsMatchedWithoutExtensionOrCase) {
 }
 
 TEST(Profile2Probe, ArchiveWithoutNamesHasNoProbes) {
-  kit::PakSpec spec = Archive(kAllProbes);
-  spec.names = false;
-  OpenArchive archive(spec);
+  kit::PakPlan plan = Archive(kAllProbes);
+  plan.names = false;
+  OpenArchive archive(plan);
   const RuleOutcome got =
       RunProfile2({.name = "mg_tnr_01", .path = kOthPath}, archive.index, archive.handle.Get());
   EXPECT_FALSE(got.matched);
@@ -439,9 +439,9 @@ TEST(Profile2Probe, ArchiveWithoutNamesHasNoProbes) {
 
 // A numbered branch, once its count and path fit, is the only one tried.
 TEST(Profile2FirstBranch, NumberedBranchEndsTheSearchEvenWhenItSetsNothing) {
-  kit::PakSpec spec = kit::ManyEntries(1910, true);
-  spec.entries[5].name = "tt_tta_bg06";
-  OpenArchive archive(spec);
+  kit::PakPlan plan = kit::ManyEntries(1910, true);
+  plan.entries[5].name = "tt_tta_bg06";
+  OpenArchive archive(plan);
   const RuleRequest request{
       .name = "title01", .path = "c:/charcg/syscg", .boundsWidth = 1280, .boundsHeight = 720};
   RuleOutcome got = RunProfile2(request, archive.index, archive.handle.Get());

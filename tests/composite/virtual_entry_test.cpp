@@ -18,13 +18,13 @@ using compose_test::PictureOf;
 using kit::Picture;
 using vesmar::Dib;
 
-kit::PakSpec Named(const std::vector<std::string>& names) {
-  kit::PakSpec spec;
+kit::PakPlan Named(const std::vector<std::string>& names) {
+  kit::PakPlan plan;
   for (const std::string& name : names) {
-    spec.entries.push_back(
+    plan.entries.push_back(
         compose_test::Entry(name, kit::WriteCz(compose_test::Solid24(4, 3, 9, 8, 7))));
   }
-  return spec;
+  return plan;
 }
 
 struct LookUpCase {
@@ -117,9 +117,9 @@ TEST_F(RenderVirtualEntryTest, NumbersOutsideTheTableFail) {
 TEST_F(RenderVirtualEntryTest, SourceEntryIsConvertedThroughThePipeline) {
   const kit::CzImage image =
       compose_test::WithExtension(compose_test::Pattern24(5, 3, 4), 2, 2, 9, 7);
-  kit::PakSpec spec = Named({"other", "bg008"});
-  spec.entries[1].bytes = kit::WriteCz(image);
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = Named({"other", "bg008"});
+  plan.entries[1].bytes = kit::WriteCz(image);
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(9, 7, 24);
   compose_test::Draw(expected, image, 0, 0, false);
   Dib out;
@@ -129,9 +129,9 @@ TEST_F(RenderVirtualEntryTest, SourceEntryIsConvertedThroughThePipeline) {
 }
 
 TEST_F(RenderVirtualEntryTest, ArchiveWithoutNamesFindsDigitSourcesByNumber) {
-  kit::PakSpec spec = kit::ManyEntries(252, false);
-  spec.entries[251].bytes = kit::WriteCz(compose_test::Solid24(3, 2, 50, 60, 70));
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = kit::ManyEntries(252, false);
+  plan.entries[251].bytes = kit::WriteCz(compose_test::Solid24(3, 2, 50, 60, 70));
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Dib out;
   ASSERT_TRUE(vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),
                                          (14u << 24) | 0x10000, out));
@@ -141,9 +141,9 @@ TEST_F(RenderVirtualEntryTest, ArchiveWithoutNamesFindsDigitSourcesByNumber) {
 }
 
 TEST_F(RenderVirtualEntryTest, MissingOrBrokenSourceFailsAndIsNeverServedRaw) {
-  kit::PakSpec spec = Named({"tate_all"});
-  spec.entries[0].bytes = kit::Bytes("raw bytes, not a picture");
-  kit::OpenArchive archive("plain.pak", kit::BuildPak(spec));
+  kit::PakPlan plan = Named({"tate_all"});
+  plan.entries[0].bytes = kit::Bytes("raw bytes, not a picture");
+  kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   for (const std::uint32_t number : {3u, 6u, 9u, 15u}) {  // broken, then absent
     Dib out;
     EXPECT_FALSE(vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),

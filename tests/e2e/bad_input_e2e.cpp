@@ -73,12 +73,12 @@ TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
   const std::vector<std::string> names = {
       "../../x", "C:\\x",  "/etc/passwd",        "..", "CON", "nul.txt", "a/b", "a\\b",
       "A/B",     longName, std::string(199, 'z')};
-  kit::PakSpec spec;
+  kit::PakPlan plan;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    spec.entries.push_back({names[i], SmallCz(static_cast<std::uint8_t>(i * 20)), {}, {}});
+    plan.entries.push_back({names[i], SmallCz(static_cast<std::uint8_t>(i * 20)), {}, {}});
   }
   ScratchDir dir;
-  WriteFile(dir / "hostile.pak", kit::BuildPak(spec));
+  WriteFile(dir / "hostile.pak", kit::BuildPak(plan));
   const std::string out = dir / "deep/out";
   for (const char* as : {"raw", "bmp4d"}) {
     fs::remove_all(dir / "deep");
@@ -116,15 +116,15 @@ TEST(BadInput, HostileEntryNamesStayInsideTheOutputDirectory) {
 // Positions have 16 bits for the index proper; entries past the first 65,536
 // must still come out as themselves, not as an earlier entry.
 TEST(LargeArchive, EntriesBeyond65536AreThemselves) {
-  kit::PakSpec spec = kit::ManyEntries(70000, false);
+  kit::PakPlan plan = kit::ManyEntries(70000, false);
   ScratchDir dir;
-  WriteFile(dir / "huge.pak", kit::BuildPak(spec));
+  WriteFile(dir / "huge.pak", kit::BuildPak(plan));
   CliResult r =
       RunVesmar({"extract", dir / "huge.pak", "65537", "70000", "00001", "-o", dir / "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFile(dir / "out/65537"), spec.entries[65536].bytes);
-  EXPECT_EQ(ReadFile(dir / "out/70000"), spec.entries[69999].bytes);
-  EXPECT_EQ(ReadFile(dir / "out/00001"), spec.entries[0].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/65537"), plan.entries[65536].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/70000"), plan.entries[69999].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/00001"), plan.entries[0].bytes);
 }
 
 // An entry that cannot be converted is named with its result code; the other
@@ -136,11 +136,11 @@ TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
   unreadable.height = 4;
   unreadable.bpp = 24;
   std::vector<std::uint8_t> broken = kit::WriteCz(unreadable);
-  kit::PakSpec spec;
-  spec.entries.push_back({"good", SmallCz(200), {}, {}});
-  spec.entries.push_back({"broken", broken, {}, {}});
+  kit::PakPlan plan;
+  plan.entries.push_back({"good", SmallCz(200), {}, {}});
+  plan.entries.push_back({"broken", broken, {}, {}});
   ScratchDir dir;
-  WriteFile(dir / "mixed.pak", kit::BuildPak(spec));
+  WriteFile(dir / "mixed.pak", kit::BuildPak(plan));
   CliResult r = RunVesmar({"extract", dir / "mixed.pak", "-o", dir / "out", "--as", "bmpA"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.err, "broken.CZ2: extraction failed (result 8")) << r.err;

@@ -27,35 +27,35 @@ void AppendString(std::vector<std::uint8_t>& out, const std::string& text) {
 
 }  // namespace
 
-PakLayout BuildPakLayout(const PakSpec& spec) {
-  if (spec.blockSize == 0) throw std::invalid_argument("blockSize 0: patch the header instead");
+PakLayout BuildPakLayout(const PakPlan& plan) {
+  if (plan.blockSize == 0) throw std::invalid_argument("blockSize 0: patch the header instead");
   PakLayout layout;
   std::vector<std::uint8_t>& out = layout.bytes;
   out.assign(kHeaderSize, 0xA5);
-  Append(out, spec.skipped);
+  Append(out, plan.skipped);
 
   layout.tableOffset = static_cast<std::uint32_t>(out.size());
-  const std::size_t count = spec.entries.size();
+  const std::size_t count = plan.entries.size();
   out.resize(out.size() + 8 * count, 0);  // filled in once the data is placed
-  if (spec.extras) out.resize(out.size() + 12 * count, 0xEE);
-  if (spec.names) {
-    if (spec.leadString) AppendString(out, *spec.leadString);
-    for (const PakItem& item : spec.entries) AppendString(out, item.name);
+  if (plan.extras) out.resize(out.size() + 12 * count, 0xEE);
+  if (plan.names) {
+    if (plan.leadString) AppendString(out, *plan.leadString);
+    for (const PakItem& item : plan.entries) AppendString(out, item.name);
   }
   layout.indexEnd = static_cast<std::uint32_t>(out.size());
 
-  const std::uint64_t naturalData = AlignUp(layout.indexEnd + spec.freeSpace, spec.blockSize);
-  layout.dataOffset = spec.dataOffset ? *spec.dataOffset : static_cast<std::uint32_t>(naturalData);
+  const std::uint64_t naturalData = AlignUp(layout.indexEnd + plan.freeSpace, plan.blockSize);
+  layout.dataOffset = plan.dataOffset ? *plan.dataOffset : static_cast<std::uint32_t>(naturalData);
   std::uint64_t cursor =
-      AlignUp(std::max<std::uint64_t>(layout.dataOffset, layout.indexEnd), spec.blockSize);
+      AlignUp(std::max<std::uint64_t>(layout.dataOffset, layout.indexEnd), plan.blockSize);
   for (std::size_t i = 0; i < count; ++i) {
-    const PakItem& item = spec.entries[i];
-    cursor = AlignUp(cursor, spec.blockSize);
+    const PakItem& item = plan.entries[i];
+    cursor = AlignUp(cursor, plan.blockSize);
     layout.entryOffsets.push_back(cursor);
     out.resize(static_cast<std::size_t>(cursor), 0);
     Append(out, item.bytes);
     const std::uint64_t blockOffset =
-        item.blockOffset ? *item.blockOffset : cursor / spec.blockSize;
+        item.blockOffset ? *item.blockOffset : cursor / plan.blockSize;
     const std::uint64_t size = item.size ? *item.size : item.bytes.size();
     PutU32(out, layout.tableOffset + 8 * i, static_cast<std::uint32_t>(blockOffset));
     PutU32(out, layout.tableOffset + 8 * i + 4, static_cast<std::uint32_t>(size));
@@ -63,30 +63,30 @@ PakLayout BuildPakLayout(const PakSpec& spec) {
   }
 
   std::uint8_t flags =
-      static_cast<std::uint8_t>((spec.extras ? 0x01 : 0) | (spec.names ? 0x02 : 0));
-  if (spec.archiveFlags) flags = *spec.archiveFlags;
+      static_cast<std::uint8_t>((plan.extras ? 0x01 : 0) | (plan.names ? 0x02 : 0));
+  if (plan.archiveFlags) flags = *plan.archiveFlags;
   const std::uint32_t leadFlag =
-      spec.leadStringFlag ? *spec.leadStringFlag : (spec.leadString ? 1 : 0);
+      plan.leadStringFlag ? *plan.leadStringFlag : (plan.leadString ? 1 : 0);
   PutU32(out, 0, layout.dataOffset);
-  PutU32(out, 4, spec.entryCount ? *spec.entryCount : static_cast<std::uint32_t>(count));
+  PutU32(out, 4, plan.entryCount ? *plan.entryCount : static_cast<std::uint32_t>(count));
   PutU32(out, 8, 0x12345678);
-  PutU32(out, 12, spec.blockSize);
+  PutU32(out, 12, plan.blockSize);
   PutU32(out, 16, leadFlag);
   out[33] = flags;
   return layout;
 }
 
-std::vector<std::uint8_t> BuildPak(const PakSpec& spec) {
-  return BuildPakLayout(spec).bytes;
+std::vector<std::uint8_t> BuildPak(const PakPlan& plan) {
+  return BuildPakLayout(plan).bytes;
 }
 
-PakSpec ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry) {
-  PakSpec spec;
-  spec.names = names;
-  spec.entries.resize(count);
+PakPlan ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry) {
+  PakPlan plan;
+  plan.names = names;
+  plan.entries.resize(count);
   char name[32];
   for (std::uint32_t i = 0; i < count; ++i) {
-    PakItem& item = spec.entries[i];
+    PakItem& item = plan.entries[i];
     std::snprintf(name, sizeof name, "name%05u", i);
     item.name = name;
     item.bytes.assign(bytesPerEntry, 0);
@@ -100,7 +100,7 @@ PakSpec ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry
                                   static_cast<std::uint8_t>(i >> 24)};
     for (std::size_t k = 0; k < sizeof head && k < item.bytes.size(); ++k) item.bytes[k] = head[k];
   }
-  return spec;
+  return plan;
 }
 
 std::vector<std::uint8_t> LeWords(const std::vector<std::uint32_t>& words) {

@@ -11,7 +11,7 @@
 namespace kit {
 
 // Aggregate-friendly: `{"bg001", bytes}` is a whole item, `{.names = false,
-// .entries = {...}}` a whole spec.
+// .entries = {...}}` a whole plan.
 struct PakItem {
   std::string name{};                 // stored name (ignored when the archive has no names)
   std::vector<std::uint8_t> bytes{};  // the entry's data
@@ -20,7 +20,7 @@ struct PakItem {
   std::optional<std::uint32_t> blockOffset = std::nullopt;  // default: where the data was placed
 };
 
-struct PakSpec {
+struct PakPlan {
   bool names = true;  // sets the names flag and writes the name table
   std::vector<PakItem> entries{};
   bool extras = false;  // 12-byte records after the table
@@ -49,12 +49,12 @@ struct PakLayout {
   std::vector<std::uint64_t> entryOffsets;  // where each entry's data was placed
 };
 
-PakLayout BuildPakLayout(const PakSpec& spec);
-std::vector<std::uint8_t> BuildPak(const PakSpec& spec);
+PakLayout BuildPakLayout(const PakPlan& plan);
+std::vector<std::uint8_t> BuildPak(const PakPlan& plan);
 
 // Convenience: `count` entries named name00000.., each `bytesPerEntry` bytes
 // beginning with "CZ3", a zero and the entry index (u32), for large archives.
-PakSpec ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry = 16);
+PakPlan ManyEntries(std::uint32_t count, bool names, std::uint32_t bytesPerEntry = 16);
 
 // Little-endian helpers for building and patching bytes.
 std::vector<std::uint8_t> LeWords(const std::vector<std::uint32_t>& words);

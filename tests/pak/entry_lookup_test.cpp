@@ -33,10 +33,10 @@ std::vector<std::uint8_t> Head15(const std::string& text) {
   return bytes;
 }
 
-kit::PakSpec NamedSpec(const std::vector<std::string>& names) {
-  kit::PakSpec spec;
-  for (const std::string& name : names) spec.entries.push_back({name, Head15(name)});
-  return spec;
+kit::PakPlan NamedSpec(const std::vector<std::string>& names) {
+  kit::PakPlan plan;
+  for (const std::string& name : names) plan.entries.push_back({name, Head15(name)});
+  return plan;
 }
 
 struct LookupCase {
@@ -87,8 +87,8 @@ TEST(FindEntry, HandsBackTheFoundEntrysRealHead) {
 }
 
 TEST(FindEntry, ByNumberWithoutNamesTouchesNeitherFileNorHead) {
-  kit::PakSpec spec = kit::ManyEntries(20, false);
-  OpenArchive archive(kit::BuildPak(spec));
+  kit::PakPlan plan = kit::ManyEntries(20, false);
+  OpenArchive archive(kit::BuildPak(plan));
   ExpectLookups(archive, {{"00020", 19},
                           {"00021", -1},
                           {"0", -1},
@@ -111,9 +111,9 @@ TEST(FindEntry, ByNumberWithoutNamesTouchesNeitherFileNorHead) {
 
 // Entry index 2 begins 10 bytes before the end of the file.
 std::vector<std::uint8_t> ThirdHeadShort() {
-  kit::PakSpec spec = NamedSpec({"e1", "e2", "e3", "e4", "e5"});
-  spec.blockSize = 1;
-  kit::PakLayout layout = kit::BuildPakLayout(spec);
+  kit::PakPlan plan = NamedSpec({"e1", "e2", "e3", "e4", "e5"});
+  plan.blockSize = 1;
+  kit::PakLayout layout = kit::BuildPakLayout(plan);
   kit::PutU32(layout.bytes, layout.tableOffset + 2 * 8,
               static_cast<std::uint32_t>(layout.bytes.size() - 10));
   return layout.bytes;
@@ -125,11 +125,11 @@ TEST(FindEntry, AnUnreadableHeadEndsTheLookup) {
 }
 
 TEST(FindEntry, HeadExactlyAtTheEndOfTheFileIsReadable) {
-  kit::PakSpec spec = NamedSpec({"e1", "e2"});
-  spec.entries[1].bytes.resize(15);
-  OpenArchive archive(kit::BuildPak(spec));
+  kit::PakPlan plan = NamedSpec({"e1", "e2"});
+  plan.entries[1].bytes.resize(15);
+  OpenArchive archive(kit::BuildPak(plan));
   ExpectLookups(archive, {{"e2", 1}});
-  std::vector<std::uint8_t> cut = kit::BuildPak(spec);
+  std::vector<std::uint8_t> cut = kit::BuildPak(plan);
   cut.pop_back();
   OpenArchive shorter(cut);
   ExpectLookups(shorter, {{"e1", 0}, {"e2", -1}});
@@ -144,22 +144,22 @@ TEST(FindEntry, OffsetsBeyondAnyFileDoNotMatch) {
 }
 
 TEST(ReadEntry, ReadsTheWholeEntry) {
-  kit::PakSpec spec = NamedSpec({"a", "b"});
-  spec.entries[1].bytes = kit::Bytes("the whole of entry b, longer than fifteen");
-  OpenArchive archive(kit::BuildPak(spec));
+  kit::PakPlan plan = NamedSpec({"a", "b"});
+  plan.entries[1].bytes = kit::Bytes("the whole of entry b, longer than fifteen");
+  OpenArchive archive(kit::BuildPak(plan));
   std::vector<std::uint8_t> bytes;
   std::uint32_t found = 0;
   ASSERT_TRUE(ReadEntry(archive.handle.Get(), archive.index, "B.cz", bytes, found));
   EXPECT_EQ(found, 1u);
-  EXPECT_EQ(bytes, spec.entries[1].bytes);
+  EXPECT_EQ(bytes, plan.entries[1].bytes);
 }
 
 TEST(ReadEntry, RefusesMissingEmptyAndOverlongEntries) {
-  kit::PakSpec spec = NamedSpec({"a", "empty", "huge", "long"});
-  spec.entries[1].size = 0;
-  spec.entries[2].size = 0xFFFFFFFF;
-  spec.entries[3].size = 21;  // the last entry: one byte more than the file holds
-  OpenArchive archive(kit::BuildPak(spec));
+  kit::PakPlan plan = NamedSpec({"a", "empty", "huge", "long"});
+  plan.entries[1].size = 0;
+  plan.entries[2].size = 0xFFFFFFFF;
+  plan.entries[3].size = 21;  // the last entry: one byte more than the file holds
+  OpenArchive archive(kit::BuildPak(plan));
   ASSERT_TRUE(archive.loaded);
   for (const char* name : {"missing", "empty", "long", "huge"}) {
     std::vector<std::uint8_t> bytes = {1, 2, 3};
@@ -171,8 +171,8 @@ TEST(ReadEntry, RefusesMissingEmptyAndOverlongEntries) {
 }
 
 TEST(ReadEntry, EntryEndingExactlyAtTheEndOfTheFileIsRead) {
-  kit::PakSpec spec = NamedSpec({"a", "last"});
-  const std::vector<std::uint8_t> bytes = kit::BuildPak(spec);
+  kit::PakPlan plan = NamedSpec({"a", "last"});
+  const std::vector<std::uint8_t> bytes = kit::BuildPak(plan);
   OpenArchive archive(bytes);
   std::vector<std::uint8_t> read;
   std::uint32_t found = 0;

@@ -23,20 +23,20 @@ std::string NameOf(const PakIndex& index, std::uint32_t i) {
   return PakEntryName(index, i);
 }
 
-kit::PakSpec ThreeNamed() {
-  kit::PakSpec spec;
-  spec.entries = {{"bg001.cz", kit::Bytes("CZ3 first entry")},
+kit::PakPlan ThreeNamed() {
+  kit::PakPlan plan;
+  plan.entries = {{"bg001.cz", kit::Bytes("CZ3 first entry")},
                   {"voice01", kit::Bytes("OggS second")},
                   {"x", kit::Bytes("third entry's bytes")}};
-  return spec;
+  return plan;
 }
 
 TEST(LoadPakIndex, ReadsTableNamesAndLeavesFileAtDataOffset) {
-  kit::PakSpec spec = ThreeNamed();
-  spec.extras = true;
-  spec.leadString = "lead string, skipped";
-  spec.freeSpace = 100;
-  const kit::PakLayout layout = kit::BuildPakLayout(spec);
+  kit::PakPlan plan = ThreeNamed();
+  plan.extras = true;
+  plan.leadString = "lead string, skipped";
+  plan.freeSpace = 100;
+  const kit::PakLayout layout = kit::BuildPakLayout(plan);
   kit::TempFile file(layout.bytes, ".pak");
   ScopedFile handle(OpenFileForRead(file.c_str()));
   PakIndex index;
@@ -47,9 +47,9 @@ TEST(LoadPakIndex, ReadsTableNamesAndLeavesFileAtDataOffset) {
   EXPECT_EQ(index.header.dataOffset, layout.dataOffset);
   for (std::uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(PakEntryOffset(index, i), layout.entryOffsets[i]);
-    EXPECT_EQ(index.entries[i].size, spec.entries[i].bytes.size());
-    EXPECT_EQ(NameOf(index, i), spec.entries[i].name);
-    EXPECT_EQ(index.nameLengths[i], spec.entries[i].name.size() + 1);
+    EXPECT_EQ(index.entries[i].size, plan.entries[i].bytes.size());
+    EXPECT_EQ(NameOf(index, i), plan.entries[i].name);
+    EXPECT_EQ(index.nameLengths[i], plan.entries[i].name.size() + 1);
   }
   // The extras (0xEE filler) were skipped, not taken for names.
   EXPECT_EQ(index.nameBlob.size(), std::string("bg001.cz voice01 x ").size());
@@ -59,13 +59,13 @@ TEST(LoadPakIndex, ReadsTableNamesAndLeavesFileAtDataOffset) {
 }
 
 TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNameArrays) {
-  kit::PakSpec spec = ThreeNamed();
-  spec.names = false;
-  spec.leadStringFlag = 1;  // ignored without names: nothing extra is read
-  spec.dataOffset = 36 + 3 * 8;
-  spec.blockSize = 4;
+  kit::PakPlan plan = ThreeNamed();
+  plan.names = false;
+  plan.leadStringFlag = 1;  // ignored without names: nothing extra is read
+  plan.dataOffset = 36 + 3 * 8;
+  plan.blockSize = 4;
   PakIndex index;
-  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  ASSERT_TRUE(Load(kit::BuildPak(plan), index));
   EXPECT_FALSE(PakHasNames(index));
   EXPECT_EQ(index.entries.size(), 3u);
   EXPECT_TRUE(index.nameBlob.empty());
@@ -75,13 +75,13 @@ TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNameArrays) {
 // Header at 0x1000 / 0x800: the marker is 2. Words 0xFFFFFFFF and `second`
 // stand between the header and the table.
 kit::PakLayout MarkerLayout(std::uint32_t second) {
-  kit::PakSpec spec;
-  spec.blockSize = 0x800;
-  spec.dataOffset = 0x1000;
-  spec.names = false;
-  spec.skipped = kit::LeWords({0xFFFFFFFF, second});
-  spec.entries = {{"", kit::Bytes("AAAA")}, {"", kit::Bytes("BBBB")}};
-  return kit::BuildPakLayout(spec);
+  kit::PakPlan plan;
+  plan.blockSize = 0x800;
+  plan.dataOffset = 0x1000;
+  plan.names = false;
+  plan.skipped = kit::LeWords({0xFFFFFFFF, second});
+  plan.entries = {{"", kit::Bytes("AAAA")}, {"", kit::Bytes("BBBB")}};
+  return kit::BuildPakLayout(plan);
 }
 
 TEST(FindEntryTable, SkipsWordsUntilTheMarker) {
@@ -152,9 +152,9 @@ const BadArchive kBadArchives[] = {
      }},
     {"entryCount 100001",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.entryCount = 100001;
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.entryCount = 100001;
+       return kit::BuildPak(plan);
      }},
     {"blockSize 0",
      [] {
@@ -164,10 +164,10 @@ const BadArchive kBadArchives[] = {
      }},
     {"no marker before the end of a short file",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.dataOffset = 0x10000;  // marker 0x1000, never present
-       spec.entries[0].blockOffset = 5;
-       auto b = kit::BuildPakLayout(spec).bytes;
+       kit::PakPlan plan = ThreeNamed();
+       plan.dataOffset = 0x10000;  // marker 0x1000, never present
+       plan.entries[0].blockOffset = 5;
+       auto b = kit::BuildPakLayout(plan).bytes;
        b.resize(200);
        return b;
      }},
@@ -185,46 +185,46 @@ const BadArchive kBadArchives[] = {
      }},
     {"extras without names running past dataOffset",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.names = false;
-       spec.extras = true;
-       spec.blockSize = 4;
-       spec.dataOffset = 36 + 3 * 8;  // the extras lie beyond it
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.names = false;
+       plan.extras = true;
+       plan.blockSize = 4;
+       plan.dataOffset = 36 + 3 * 8;  // the extras lie beyond it
+       return kit::BuildPak(plan);
      }},
     {"name of 200 bytes without terminator",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.entries[1].name = std::string(200, 'n');
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.entries[1].name = std::string(200, 'n');
+       return kit::BuildPak(plan);
      }},
     {"lead string of 200 bytes without terminator",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.leadString = std::string(200, 'l');
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.leadString = std::string(200, 'l');
+       return kit::BuildPak(plan);
      }},
     {"names read completely but ending beyond dataOffset",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.blockSize = 4;
-       spec.dataOffset = 36 + 3 * 8 + 4;  // inside the name table
-       spec.entries[0].blockOffset = (36 + 3 * 8 + 4) / 4;
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.blockSize = 4;
+       plan.dataOffset = 36 + 3 * 8 + 4;  // inside the name table
+       plan.entries[0].blockOffset = (36 + 3 * 8 + 4) / 4;
+       return kit::BuildPak(plan);
      }},
     {"dataOffset not a multiple of 4, passed by the scan",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.blockSize = 1;
-       spec.dataOffset = 38;  // marker 38 never met at 36; the scan stops at 40
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.blockSize = 1;
+       plan.dataOffset = 38;  // marker 38 never met at 36; the scan stops at 40
+       return kit::BuildPak(plan);
      }},
     {"dataOffset below the header",
      [] {
-       kit::PakSpec spec = ThreeNamed();
-       spec.blockSize = 1;
-       spec.dataOffset = 20;  // the table is read from 36 and ends past 20
-       return kit::BuildPak(spec);
+       kit::PakPlan plan = ThreeNamed();
+       plan.blockSize = 1;
+       plan.dataOffset = 20;  // the table is read from 36 and ends past 20
+       return kit::BuildPak(plan);
      }},
 };
 
@@ -242,30 +242,30 @@ TEST_P(LoadPakIndexFailure, FailsWithNothingLoaded) {
 INSTANTIATE_TEST_SUITE_P(Layouts, LoadPakIndexFailure, ::testing::ValuesIn(kBadArchives));
 
 TEST(LoadPakIndex, LongestNamesAndBoundaryCountsLoad) {
-  kit::PakSpec spec = ThreeNamed();
-  spec.entries[0].name = std::string(199, 'a');
-  spec.leadString = std::string(199, 'l');
+  kit::PakPlan plan = ThreeNamed();
+  plan.entries[0].name = std::string(199, 'a');
+  plan.leadString = std::string(199, 'l');
   PakIndex index;
-  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  ASSERT_TRUE(Load(kit::BuildPak(plan), index));
   EXPECT_EQ(index.nameLengths[0], 200u);
   EXPECT_EQ(NameOf(index, 1), "voice01");
 }
 
 TEST(LoadPakIndex, HundredThousandNamedEntriesOfEveryNameLength) {
-  kit::PakSpec spec = kit::ManyEntries(100000, true, 4);
+  kit::PakPlan plan = kit::ManyEntries(100000, true, 4);
   for (std::uint32_t i = 0; i < 100000; ++i) {
-    spec.entries[i].name = std::string(1 + i % 199, static_cast<char>('a' + i % 26));
+    plan.entries[i].name = std::string(1 + i % 199, static_cast<char>('a' + i % 26));
   }
   PakIndex index;
-  ASSERT_TRUE(Load(kit::BuildPak(spec), index));
+  ASSERT_TRUE(Load(kit::BuildPak(plan), index));
   ASSERT_EQ(index.entries.size(), 100000u);
   std::size_t blob = 0;
   for (std::uint32_t i = 0; i < 100000; i += 997) {
-    ASSERT_EQ(NameOf(index, i), spec.entries[i].name);
+    ASSERT_EQ(NameOf(index, i), plan.entries[i].name);
   }
-  for (const kit::PakItem& item : spec.entries) blob += item.name.size() + 1;
+  for (const kit::PakItem& item : plan.entries) blob += item.name.size() + 1;
   EXPECT_EQ(index.nameBlob.size(), blob);
-  EXPECT_EQ(NameOf(index, 99999), spec.entries[99999].name);
+  EXPECT_EQ(NameOf(index, 99999), plan.entries[99999].name);
 }
 
 // A name of the longest allowed length (199 characters and the terminator)
@@ -281,28 +281,28 @@ class LongNameAcrossWindow : public ::testing::TestWithParam<WindowCut> {};
 TEST_P(LongNameAcrossWindow, LoadsOnlyWithinTheLimit) {
   const WindowCut cut = GetParam();
   constexpr std::uint32_t kFillers = 400;
-  kit::PakSpec spec;
-  for (std::uint32_t i = 0; i < kFillers + 2; ++i) spec.entries.push_back({"f", kit::Bytes("x")});
-  const std::uint32_t tableEnd = kit::BuildPakLayout(spec).tableOffset + (kFillers + 2) * 8;
+  kit::PakPlan plan;
+  for (std::uint32_t i = 0; i < kFillers + 2; ++i) plan.entries.push_back({"f", kit::Bytes("x")});
+  const std::uint32_t tableEnd = kit::BuildPakLayout(plan).tableOffset + (kFillers + 2) * 8;
   // Filler names (each at most 199 characters) fill the table up to the long name.
   std::uint32_t before = 65536 - cut.intoName - tableEnd;
   for (std::uint32_t i = 0; i < kFillers; ++i) {
     const std::uint32_t share = before / (kFillers - i);
-    spec.entries[i].name = std::string(share - 1, static_cast<char>('a' + i % 26));
+    plan.entries[i].name = std::string(share - 1, static_cast<char>('a' + i % 26));
     before -= share;
   }
-  spec.entries[kFillers].name = std::string(cut.characters, 'L');
-  spec.entries[kFillers + 1].name = "tail";
+  plan.entries[kFillers].name = std::string(cut.characters, 'L');
+  plan.entries[kFillers + 1].name = "tail";
   PakIndex index;
-  const bool loaded = Load(kit::BuildPak(spec), index);
+  const bool loaded = Load(kit::BuildPak(plan), index);
   if (cut.characters >= 200) {
     EXPECT_FALSE(loaded);
     return;
   }
   ASSERT_TRUE(loaded);
   for (std::uint32_t i = 0; i < kFillers + 2; ++i) {
-    ASSERT_EQ(NameOf(index, i), spec.entries[i].name) << i;
-    ASSERT_EQ(index.nameLengths[i], spec.entries[i].name.size() + 1) << i;
+    ASSERT_EQ(NameOf(index, i), plan.entries[i].name) << i;
+    ASSERT_EQ(index.nameLengths[i], plan.entries[i].name.size() + 1) << i;
   }
 }
 

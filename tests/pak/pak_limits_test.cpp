@@ -55,17 +55,17 @@ std::vector<Case> Cases() {
        }},
       {"EntrySizesRunFarPastTheFile",
        [] {
-         kit::PakSpec spec;
-         spec.names = false;
-         spec.entries = {{"", kit::Bytes("CZ3 and a little more"), 0xFFFFFFF0u, {}},
+         kit::PakPlan plan;
+         plan.names = false;
+         plan.entries = {{"", kit::Bytes("CZ3 and a little more"), 0xFFFFFFF0u, {}},
                          {"", kit::Bytes("x"), 0x7FFFFFFFu, 0xFFFFFFFFu}};
-         return kit::BuildPak(spec);
+         return kit::BuildPak(plan);
        }},
       {"OggPakClaimsFourGigabytes",
        [] {
-         kit::PakSpec spec;
-         spec.entries = {{"voice", kit::OggPak(kit::Bytes("OggS tiny"), 0xFFFFFFF0u), {}, {}}};
-         return kit::BuildPak(spec);
+         kit::PakPlan plan;
+         plan.entries = {{"voice", kit::OggPak(kit::Bytes("OggS tiny"), 0xFFFFFFF0u), {}, {}}};
+         return kit::BuildPak(plan);
        }},
   };
 }

@@ -44,12 +44,12 @@ void ExpectStoredRecord(const FileInfoRecord& record, const std::string& name,
 }
 
 TEST(GetArchiveInfo, NumberedNamesTakeTheirExtensionFromTheFirstBytes) {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries = {{"", WithTail("OggS")},
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries = {{"", WithTail("OggS")},
                   {"", WithTail(std::string("CZ3\0", 4), 30)},
                   {"", WithTail("RIFF", 40)}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
   ASSERT_EQ(listing.records.size(), 4u);
@@ -60,12 +60,12 @@ TEST(GetArchiveInfo, NumberedNamesTakeTheirExtensionFromTheFirstBytes) {
 }
 
 TEST(GetArchiveInfo, StoredNamesGetAnExtensionOnlyWithoutADot) {
-  kit::PakSpec spec;
-  spec.entries = {{"voice01", kit::OggPak(WithTail("OggS"))},
+  kit::PakPlan plan;
+  plan.entries = {{"voice01", kit::OggPak(WithTail("OggS"))},
                   {"bg.cz", WithTail("CZ1")},
                   {"title_bg", WithTail("CZ4x")},
                   {"a.b.c", WithTail("OggS")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
   ASSERT_EQ(listing.records.size(), 5u);
@@ -78,11 +78,11 @@ TEST(GetArchiveInfo, StoredNamesGetAnExtensionOnlyWithoutADot) {
 }
 
 TEST(GetArchiveInfo, EntryStartingWithZeroDoesNotEndTheList) {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries = {
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries = {
       {"", WithTail("CZ0 ")}, {"", WithTail(std::string("\0\0\0\x01", 4))}, {"", WithTail("RIFF")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
   ASSERT_EQ(listing.records.size(), 4u);
@@ -105,10 +105,10 @@ class LongStoredNames : public ::testing::TestWithParam<LongNameCase> {};
 
 TEST_P(LongStoredNames, ExtensionOnlyWhenItFitsInTheField) {
   const LongNameCase& c = GetParam();
-  kit::PakSpec spec;
+  kit::PakPlan plan;
   const std::string name(c.length, 'n');
-  spec.entries = {{name, WithTail(c.head)}, {"next", WithTail(std::string("CZ3\0", 4))}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  plan.entries = {{name, WithTail(c.head)}, {"next", WithTail(std::string("CZ3\0", 4))}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
   ASSERT_EQ(listing.records.size(), 3u);
@@ -128,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongStoredNames,
 
 TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
   // Entries larger than any read-ahead, and a table out of data order.
-  kit::PakSpec spec;
-  spec.names = false;
+  kit::PakPlan plan;
+  plan.names = false;
   for (char c : std::string("ABCDEFGH")) {
-    spec.entries.push_back({"", WithTail(std::string("Z") + c + "__", 9000)});
+    plan.entries.push_back({"", WithTail(std::string("Z") + c + "__", 9000)});
   }
-  kit::PakLayout layout = kit::BuildPakLayout(spec);
+  kit::PakLayout layout = kit::BuildPakLayout(plan);
   // Swap the records of entries 2 and 6.
   for (std::size_t k = 0; k < 8; ++k) {
     std::swap(layout.bytes[layout.tableOffset + 2 * 8 + k],
@@ -151,10 +151,10 @@ TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
 
 TEST(GetArchiveInfo, AnyUnreadableHeadFailsTheWholeListing) {
   for (std::uint32_t tooShort : {0u, 14u}) {
-    kit::PakSpec spec;
-    spec.names = false;
-    spec.entries = {{"", WithTail("CZ3")}, {"", std::vector<std::uint8_t>(tooShort, 'x')}};
-    kit::TempFile file(kit::BuildPak(spec), ".pak");
+    kit::PakPlan plan;
+    plan.names = false;
+    plan.entries = {{"", WithTail("CZ3")}, {"", std::vector<std::uint8_t>(tooShort, 'x')}};
+    kit::TempFile file(kit::BuildPak(plan), ".pak");
     const std::int64_t live = LiveHostBlocks();
     void* list = reinterpret_cast<void*>(0x1234);
     EXPECT_EQ(GetArchiveInfo(file.c_str(), 0, 0, &list), 8) << tooShort;
@@ -164,9 +164,9 @@ TEST(GetArchiveInfo, AnyUnreadableHeadFailsTheWholeListing) {
 }
 
 TEST(GetArchiveInfo, OffsetOrSizeIsIgnored) {
-  kit::PakSpec spec;
-  spec.entries = {{"a", WithTail("CZ3")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::PakPlan plan;
+  plan.entries = {{"a", WithTail("CZ3")}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   void* list = nullptr;
   ASSERT_EQ(GetArchiveInfo(file.c_str(), 12345, 0, &list), 0);
   EXPECT_EQ(LocalSize(list), 2 * kFileInfoRecordSize);

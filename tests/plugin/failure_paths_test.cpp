@@ -26,14 +26,14 @@ std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t byte) {
 }
 
 // Entries: 0 raw, 1 OGGPAK, 2 empty, 3 claims more than the file holds (last).
-kit::PakSpec Mixed(bool names) {
-  kit::PakSpec spec;
-  spec.names = names;
-  spec.entries = {{"raw", Filled(40, 'r')},
+kit::PakPlan Mixed(bool names) {
+  kit::PakPlan plan;
+  plan.names = names;
+  plan.entries = {{"raw", Filled(40, 'r')},
                   {"voice", kit::OggPak(Filled(30, 'o'))},
                   {"empty", Filled(16, 'e'), 0, {}},
                   {"cut", Filled(40, 'c'), 41, {}}};
-  return spec;
+  return plan;
 }
 
 struct GetFileCase {
@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetFileFailure, UnloadableIndexAndShortHead) {
   kit::TempFile broken(Filled(64, 0), ".pak");
   // Entry 0 claims 20 bytes but the file ends 10 bytes into it.
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries = {{"", Filled(10, 'x'), 20, {}}};
-  kit::TempFile shortHead(kit::BuildPak(spec), ".pak");
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries = {{"", Filled(10, 'x'), 20, {}}};
+  kit::TempFile shortHead(kit::BuildPak(plan), ".pak");
   for (const kit::TempFile* file : {&broken, &shortHead}) {
     const std::int64_t live = LiveHostBlocks();
     void* data = reinterpret_cast<void*>(0x1234);
@@ -93,7 +93,7 @@ TEST(GetFileFailure, UnloadableIndexAndShortHead) {
 }
 
 TEST(GetArchiveInfoFailure, ReturnsEightNullAndLeaksNothing) {
-  kit::PakSpec good;
+  kit::PakPlan good;
   good.entries = {{"a", Filled(20, 'a')}, {"b", Filled(20, 'b')}};
   kit::TempFile file(kit::BuildPak(good), ".pak");
   kit::TempFile broken(Filled(64, 0), ".pak");
@@ -118,7 +118,7 @@ TEST(GetArchiveInfoFailure, ReturnsEightNullAndLeaksNothing) {
 }
 
 TEST(GetArchiveInfoFailure, EarlyReturnsLeaveTheListPointer) {
-  kit::PakSpec good;
+  kit::PakPlan good;
   good.entries = {{"a", Filled(20, 'a')}};
   kit::TempFile file(kit::BuildPak(good), ".pak");
   const std::string absent = file.path() + ".absent";

@@ -19,13 +19,13 @@ std::vector<std::uint8_t> WithTail(std::string head, std::size_t size = 24) {
   return bytes;
 }
 
-kit::PakSpec Numbered() {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries = {{"", WithTail("OggS", 20)},
+kit::PakPlan Numbered() {
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries = {{"", WithTail("OggS", 20)},
                   {"", WithTail("CZ3", 33)},
                   {"", WithTail(std::string("\0\x01", 2), 18)}};
-  return spec;
+  return plan;
 }
 
 struct SuffixCase {
@@ -69,11 +69,11 @@ TEST(GetFileInfo, EntryStartingWithZeroGetsDataAsMethod) {
 }
 
 TEST(GetFileInfo, NamedLookupUsesTheHeadFoundOnTheWay) {
-  kit::PakSpec spec;
-  spec.entries = {{"bg001.cz", WithTail("CZ1")},
+  kit::PakPlan plan;
+  plan.entries = {{"bg001.cz", WithTail("CZ1")},
                   {"BG001.ogg", WithTail("OggS")},
                   {"voice", kit::OggPak(WithTail("OggS"))}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Described first = kit::DescribeEntry(file.path(), "Bg001.OGG");
   ASSERT_EQ(first.result, 0);
   EXPECT_EQ(first.record.position, 0u);
@@ -86,10 +86,10 @@ TEST(GetFileInfo, NamedLookupUsesTheHeadFoundOnTheWay) {
 }
 
 TEST(GetFileInfo, ListedLongNameWithoutExtensionFindsItself) {
-  kit::PakSpec spec;
+  kit::PakPlan plan;
   const std::string name(197, 'x');
-  spec.entries = {{name, WithTail("RIFF")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  plan.entries = {{name, WithTail("RIFF")}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
   const std::string listed = kit::NameOf(listing.records[0]);
@@ -104,9 +104,9 @@ TEST(GetFileInfo, ListedLongNameWithoutExtensionFindsItself) {
 }
 
 TEST(GetFileInfo, VirtualNamesOfUnknownArchivesFallBackToStoredEntries) {
-  kit::PakSpec spec;
-  spec.entries = {{"#kuro.cz", WithTail("CZ3")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::PakPlan plan;
+  plan.entries = {{"#kuro.cz", WithTail("CZ3")}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Described described = kit::DescribeEntry(file.path(), "#KURO.bmp4d");
   ASSERT_EQ(described.result, 0);
   EXPECT_EQ(described.record.position, 0x10000u);
@@ -147,7 +147,7 @@ TEST(GetFileInfo, EarlyFailuresLeaveTheRecordAlone) {
 }
 
 TEST(GetFileInfo, LaterFailuresLeaveTheRecordAllZero) {
-  kit::PakSpec shortHead = Numbered();
+  kit::PakPlan shortHead = Numbered();
   shortHead.entries[2].bytes.resize(14);  // the last head runs past the end of the file
   kit::TempFile file(kit::BuildPak(Numbered()), ".pak");
   kit::TempFile cut(kit::BuildPak(shortHead), ".pak");

@@ -28,18 +28,18 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::siz
 
 // Entry 0: 1000 bytes of OGGPAK whose payloadLength is `claimed`; entry 1
 // follows directly, so reading past entry 0 would pick up its bytes.
-kit::PakSpec OggPakArchive(std::uint32_t claimed) {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.blockSize = 1;
-  spec.entries = {{"", kit::OggPak(Pattern(985, 3), claimed)}, {"", Pattern(50, 100)}};
-  return spec;
+kit::PakPlan OggPakArchive(std::uint32_t claimed) {
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.blockSize = 1;
+  plan.entries = {{"", kit::OggPak(Pattern(985, 3), claimed)}, {"", Pattern(50, 100)}};
+  return plan;
 }
 
 TEST(GetFile, OggPakPayloadIsUnwrapped) {
-  const kit::PakSpec spec = OggPakArchive(985);
-  ASSERT_EQ(spec.entries[0].bytes.size(), 1000u);
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  const kit::PakPlan plan = OggPakArchive(985);
+  ASSERT_EQ(plan.entries[0].bytes.size(), 1000u);
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Extracted out = kit::ExtractEntry(file.path(), 0);
   ASSERT_EQ(out.result, 0);
   EXPECT_EQ(out.bytes, Pattern(985, 3));
@@ -59,28 +59,28 @@ TEST(GetFile, OggPakLengthIsBoundedByTheEntry) {
 }
 
 TEST(GetFile, ShortEntriesAndOtherDataComeOutWhole) {
-  kit::PakSpec spec;
-  spec.names = false;
+  kit::PakPlan plan;
+  plan.names = false;
   std::vector<std::uint8_t> fifteen = kit::OggPak({}, 0);  // exactly the wrapper head
   ASSERT_EQ(fifteen.size(), 15u);
-  spec.entries = {{"", fifteen},
+  plan.entries = {{"", fifteen},
                   {"", Pattern(16, 1)},
                   {"", Pattern(1, 9)},
                   {"", Pattern(70000, 5)},
                   {"", kit::Bytes("OGGPA not quite the wrapper")}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
-  for (std::uint32_t i = 0; i < spec.entries.size(); ++i) {
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
+  for (std::uint32_t i = 0; i < plan.entries.size(); ++i) {
     const kit::Extracted out = kit::ExtractEntry(file.path(), i);
     ASSERT_EQ(out.result, 0) << i;
-    EXPECT_EQ(out.bytes, spec.entries[i].bytes) << i;
+    EXPECT_EQ(out.bytes, plan.entries[i].bytes) << i;
   }
 }
 
 TEST(GetFile, OnlyVirtualNumbersOneToFifteenLeaveTheStoredEntries) {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries = {{"", Pattern(20, 1)}, {"", Pattern(20, 2)}, {"", Pattern(20, 3)}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries = {{"", Pattern(20, 1)}, {"", Pattern(20, 2)}, {"", Pattern(20, 3)}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   // Numbers 0, 16 and negative ones select the stored entry in bits 0 to 15.
   for (std::uint32_t position : {2u, 0x10000002u, 0xFF000002u, 0x80000002u}) {
     const kit::Extracted out = kit::ExtractEntry(file.path(), position);
@@ -90,9 +90,9 @@ TEST(GetFile, OnlyVirtualNumbersOneToFifteenLeaveTheStoredEntries) {
 }
 
 TEST(GetFile, FlagsAreCheckedBeforeAnythingElse) {
-  kit::PakSpec spec;
-  spec.entries = {{"a", Pattern(20, 1)}};
-  kit::TempFile file(kit::BuildPak(spec), ".pak");
+  kit::PakPlan plan;
+  plan.entries = {{"a", Pattern(20, 1)}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
   void* const untouched = reinterpret_cast<void*>(0x5678);
   struct Case {
     const char* source;
@@ -136,10 +136,10 @@ TEST(GetFile, ConversionBitsSendTheEntryToTheConverter) {
   image.pixels = std::vector<std::uint8_t>(12, 0x40);
   const std::vector<std::uint8_t> cz = kit::WriteCz(image);
   for (bool names : {true, false}) {
-    kit::PakSpec spec;
-    spec.names = names;
-    spec.entries = {{"raw", Pattern(20, 1)}, {"picture", cz}};
-    kit::TempFile file(kit::BuildPak(spec), ".pak");
+    kit::PakPlan plan;
+    plan.names = names;
+    plan.entries = {{"raw", Pattern(20, 1)}, {"picture", cz}};
+    kit::TempFile file(kit::BuildPak(plan), ".pak");
     for (std::uint32_t position : {0x10001u, 0x20001u}) {
       const kit::Extracted out = kit::ExtractEntry(file.path(), position);
       ASSERT_EQ(out.result, 0) << names << std::hex << position;

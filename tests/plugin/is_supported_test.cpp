@@ -89,9 +89,9 @@ TEST(ProbePakHead, ScanPassingDataOffsetWalksFromWhereItStopped) {
 }
 
 std::vector<std::uint8_t> GoodArchive() {
-  kit::PakSpec spec;
-  spec.entries = {{"a.cz", kit::Bytes("CZ3 some bytes")}};
-  return kit::BuildPak(spec);
+  kit::PakPlan plan;
+  plan.entries = {{"a.cz", kit::Bytes("CZ3 some bytes")}};
+  return kit::BuildPak(plan);
 }
 
 TEST(IsSupported, NameDecidesBeforeTheHead) {

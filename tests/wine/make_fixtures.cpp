@@ -80,82 +80,82 @@ Bytes OggStream(int length) {
 }
 
 // Entries of every kind a listing names differently, and the raw cases.
-kit::PakSpec NamedArchive() {
-  kit::PakSpec spec;
-  spec.entries.push_back(Item("voice01", kit::OggPak(OggStream(985))));
-  spec.entries.push_back(Item("bgm.ogg", OggStream(300)));
-  spec.entries.push_back(Item("bg01", kit::WriteCz(Image(3, 7, 5, 32, 1))));
-  spec.entries.push_back(Item("pic0.cz", kit::WriteCz(Image(0, 4, 3, 24, 2))));
-  spec.entries.push_back(Item("pal", kit::WriteCz(Image(1, 5, 4, 8, 3))));
-  spec.entries.push_back(Item("alpha", kit::WriteCz(Placed(4, 6, 6, 4, 20, 10, 3, 2))));
-  spec.entries.push_back(Item("zero", Bytes(40, 0)));
-  spec.entries.push_back(Item("riff.wav", kit::Bytes("RIFF....WAVEfmt tail bytes")));
-  spec.entries.push_back(Item(std::string(197, 'n'), kit::Bytes("LONGNAMEDATA-and-more")));
+kit::PakPlan NamedArchive() {
+  kit::PakPlan plan;
+  plan.entries.push_back(Item("voice01", kit::OggPak(OggStream(985))));
+  plan.entries.push_back(Item("bgm.ogg", OggStream(300)));
+  plan.entries.push_back(Item("bg01", kit::WriteCz(Image(3, 7, 5, 32, 1))));
+  plan.entries.push_back(Item("pic0.cz", kit::WriteCz(Image(0, 4, 3, 24, 2))));
+  plan.entries.push_back(Item("pal", kit::WriteCz(Image(1, 5, 4, 8, 3))));
+  plan.entries.push_back(Item("alpha", kit::WriteCz(Placed(4, 6, 6, 4, 20, 10, 3, 2))));
+  plan.entries.push_back(Item("zero", Bytes(40, 0)));
+  plan.entries.push_back(Item("riff.wav", kit::Bytes("RIFF....WAVEfmt tail bytes")));
+  plan.entries.push_back(Item(std::string(197, 'n'), kit::Bytes("LONGNAMEDATA-and-more")));
   // The wrapper claims far more than the entry holds.
-  spec.entries.push_back(Item("overlong", kit::OggPak(OggStream(40), 0x7FFFFFF0u)));
-  spec.entries.push_back(Item("tiny", kit::Bytes("abc")));
-  spec.entries.push_back(Item("last.bin", kit::Bytes("the final entry, long enough")));
-  return spec;
+  plan.entries.push_back(Item("overlong", kit::OggPak(OggStream(40), 0x7FFFFFF0u)));
+  plan.entries.push_back(Item("tiny", kit::Bytes("abc")));
+  plan.entries.push_back(Item("last.bin", kit::Bytes("the final entry, long enough")));
+  return plan;
 }
 
-kit::PakSpec NamelessArchive() {
-  kit::PakSpec spec;
-  spec.names = false;
-  spec.entries.push_back(Item("", OggStream(64)));
-  spec.entries.push_back(Item("", kit::WriteCz(Image(3, 9, 3, 24, 5))));
-  spec.entries.push_back(Item("", kit::Bytes("RIFFxxxxWAVE and the rest")));
-  spec.entries.push_back(Item("", kit::WriteCz(Image(1, 3, 3, 8, 6))));
-  spec.entries.push_back(Item("", kit::OggPak(OggStream(20))));
-  return spec;
+kit::PakPlan NamelessArchive() {
+  kit::PakPlan plan;
+  plan.names = false;
+  plan.entries.push_back(Item("", OggStream(64)));
+  plan.entries.push_back(Item("", kit::WriteCz(Image(3, 9, 3, 24, 5))));
+  plan.entries.push_back(Item("", kit::Bytes("RIFFxxxxWAVE and the rest")));
+  plan.entries.push_back(Item("", kit::WriteCz(Image(1, 3, 3, 8, 6))));
+  plan.entries.push_back(Item("", kit::OggPak(OggStream(20))));
+  return plan;
 }
 
-kit::PakSpec ExtrasArchive() {
-  kit::PakSpec spec = NamedArchive();
-  spec.entries.resize(5);
-  spec.extras = true;
-  spec.leadString = "lead string";
-  spec.blockSize = 1;
-  return spec;
+kit::PakPlan ExtrasArchive() {
+  kit::PakPlan plan = NamedArchive();
+  plan.entries.resize(5);
+  plan.extras = true;
+  plan.leadString = "lead string";
+  plan.blockSize = 1;
+  return plan;
 }
 
 // Profile 0, event pictures: the probe, a base and a differential that the
 // rules lay out on a 960x720 canvas.
-kit::PakSpec EventArchive() {
-  kit::PakSpec spec;
-  spec.entries.push_back(Item("fgay02b", kit::WriteCz(Placed(3, 8, 6, 7, 0, 0, 0, 0))));
-  spec.entries.push_back(Item("fgay05a", kit::WriteCz(Placed(3, 40, 30, 8, 1280, 960, 10, 20))));
-  spec.entries.push_back(Item("fgay05c", kit::WriteCz(Placed(4, 12, 10, 9, 1280, 960, 25, 30))));
-  spec.entries.push_back(Item("fgay03b", kit::WriteCz(Placed(3, 10, 10, 10, 1280, 960, 5, 5))));
-  return spec;
+kit::PakPlan EventArchive() {
+  kit::PakPlan plan;
+  plan.entries.push_back(Item("fgay02b", kit::WriteCz(Placed(3, 8, 6, 7, 0, 0, 0, 0))));
+  plan.entries.push_back(Item("fgay05a", kit::WriteCz(Placed(3, 40, 30, 8, 1280, 960, 10, 20))));
+  plan.entries.push_back(Item("fgay05c", kit::WriteCz(Placed(4, 12, 10, 9, 1280, 960, 25, 30))));
+  plan.entries.push_back(Item("fgay03b", kit::WriteCz(Placed(3, 10, 10, 10, 1280, 960, 5, 5))));
+  return plan;
 }
 
 // Profile 0, system pictures: recognised by its probe, so the solid virtual
 // entries and the sources of the others are there. Bounds only where a rule
 // reads them: every converted picture is as large as its bounds.
-kit::PakSpec SystemArchive() {
-  kit::PakSpec spec;
-  spec.entries.push_back(Item("title_bg", kit::WriteCz(Placed(3, 16, 12, 11, 0, 0, 0, 0))));
-  spec.entries.push_back(Item("tate_all", kit::WriteCz(Placed(3, 30, 20, 12, 1280, 960, 0, 0))));
-  spec.entries.push_back(Item("tate_ally", kit::WriteCz(Placed(4, 30, 20, 13, 1280, 960, 0, 0))));
-  spec.entries.push_back(Item("logo2", kit::WriteCz(Placed(3, 20, 10, 14, 800, 600, 4, 4))));
+kit::PakPlan SystemArchive() {
+  kit::PakPlan plan;
+  plan.entries.push_back(Item("title_bg", kit::WriteCz(Placed(3, 16, 12, 11, 0, 0, 0, 0))));
+  plan.entries.push_back(Item("tate_all", kit::WriteCz(Placed(3, 30, 20, 12, 1280, 960, 0, 0))));
+  plan.entries.push_back(Item("tate_ally", kit::WriteCz(Placed(4, 30, 20, 13, 1280, 960, 0, 0))));
+  plan.entries.push_back(Item("logo2", kit::WriteCz(Placed(3, 20, 10, 14, 800, 600, 4, 4))));
   for (int i = 1; i <= 8; ++i) {
-    spec.entries.push_back(
+    plan.entries.push_back(
         Item("fly0" + std::to_string(i), kit::WriteCz(Placed(3, 24, 18, 20 + i, 0, 0, 0, 0))));
   }
-  return spec;
+  return plan;
 }
 
 // Profile 2 recognises a background archive by its entry count alone (266);
 // entry 252 is the source of a virtual entry.
-kit::PakSpec CountedArchive() {
-  kit::PakSpec spec;
-  spec.names = false;
+kit::PakPlan CountedArchive() {
+  kit::PakPlan plan;
+  plan.names = false;
   for (int i = 1; i <= 266; ++i) {
     Bytes bytes = i == 252 ? kit::WriteCz(Placed(3, 20, 15, 30, 1280, 720, 0, 0))
                            : kit::Bytes("RAW" + std::to_string(i) + "-padding-bytes");
-    spec.entries.push_back(Item("", bytes));
+    plan.entries.push_back(Item("", bytes));
   }
-  return spec;
+  return plan;
 }
 
 void Write(const std::string& dir, const std::string& name, const Bytes& bytes) {

@@ -399,15 +399,15 @@ const SampleEntry* SampleArchive::Find(const std::string& name) const {
 }
 
 std::vector<std::uint8_t> SampleArchive::PakBytes() const {
-  kit::PakSpec spec;
-  spec.names = names;
+  kit::PakPlan plan;
+  plan.names = names;
   for (const SampleEntry& entry : entries) {
     kit::PakItem item;
     item.name = entry.name;
     item.bytes = entry.bytes;
-    spec.entries.push_back(std::move(item));
+    plan.entries.push_back(std::move(item));
   }
-  return kit::BuildPak(spec);
+  return kit::BuildPak(plan);
 }
 
 std::vector<std::string> SampleArchivePaths() {

@@ -36,10 +36,10 @@ bool IsCommand(const std::string& word) {
 
 const OptionSpec* FindOption(const std::string& command, const std::string& longName,
                              char shortName) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.command != nullptr && command != spec.command) continue;
-    if (!longName.empty() && longName == spec.longName) return &spec;
-    if (shortName != 0 && shortName == spec.shortName) return &spec;
+  for (const OptionSpec& known : kOptions) {
+    if (known.command != nullptr && command != known.command) continue;
+    if (!longName.empty() && longName == known.longName) return &known;
+    if (shortName != 0 && shortName == known.shortName) return &known;
   }
   return nullptr;
 }
@@ -110,19 +110,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       hasInlineValue = true;
     }
     // Options seen before the command word are checked once it is known.
-    const OptionSpec* spec = FindOption(out.command, longName, shortName);
-    if (spec == nullptr && out.command.empty()) {
+    const OptionSpec* known = FindOption(out.command, longName, shortName);
+    if (known == nullptr && out.command.empty()) {
       for (const char* command : kCommands) {
-        spec = FindOption(command, longName, shortName);
-        if (spec != nullptr) break;
+        known = FindOption(command, longName, shortName);
+        if (known != nullptr) break;
       }
     }
-    if (spec == nullptr) {
+    if (known == nullptr) {
       error = "unknown option '" + arg + "'" + Where(out.command);
       return false;
     }
-    ParsedOption option{spec->longName, {}};
-    if (spec->takesValue) {
+    ParsedOption option{known->longName, {}};
+    if (known->takesValue) {
       if (hasInlineValue) {
         option.value = inlineValue;
       } else if (i + 1 < args.size()) {
