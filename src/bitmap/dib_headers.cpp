@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "bitmap/dib.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
-
-std::uint32_t U32At(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 void PutU16(std::uint8_t* p, std::uint16_t value) {
   p[0] = static_cast<std::uint8_t>(value);
@@ -38,28 +34,28 @@ std::uint32_t DibStride(std::uint32_t width, std::uint32_t bitsPerPixel) {
 
 std::int32_t DibWidth(const Dib& dib) {
   if (!dib.block) return 0;
-  return static_cast<std::int32_t>(U32At(dib.block.Bytes() + kWidthAt));
+  return static_cast<std::int32_t>(LoadU32Le(dib.block.Bytes() + kWidthAt));
 }
 
 std::int32_t DibHeight(const Dib& dib) {
   if (!dib.block) return 0;
-  return static_cast<std::int32_t>(U32At(dib.block.Bytes() + kHeightAt));
+  return static_cast<std::int32_t>(LoadU32Le(dib.block.Bytes() + kHeightAt));
 }
 
 std::uint16_t DibBitsPerPixel(const Dib& dib) {
   if (!dib.block) return 0;
   const std::uint8_t* p = dib.block.Bytes() + kBitsAt;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return LoadU16Le(p);
 }
 
 std::uint32_t DibImageSize(const Dib& dib) {
   if (!dib.block) return 0;
-  return U32At(dib.block.Bytes() + kImageSizeAt);
+  return LoadU32Le(dib.block.Bytes() + kImageSizeAt);
 }
 
 std::uint8_t* DibPixels(const Dib& dib) {
   if (!dib.block) return nullptr;
-  return dib.block.Bytes() + U32At(dib.block.Bytes() + kPixelOffsetAt);
+  return dib.block.Bytes() + LoadU32Le(dib.block.Bytes() + kPixelOffsetAt);
 }
 
 bool DibLayoutFits(const Dib& dib) {
@@ -71,7 +67,7 @@ bool DibLayoutFits(const Dib& dib) {
   if (width <= 0) return false;
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
   const std::uint64_t stride = DibStride(static_cast<std::uint32_t>(width), DibBitsPerPixel(dib));
-  const std::uint64_t pixelOffset = U32At(dib.block.Bytes() + kPixelOffsetAt);
+  const std::uint64_t pixelOffset = LoadU32Le(dib.block.Bytes() + kPixelOffsetAt);
   return pixelOffset <= blockSize && stride * rows <= blockSize - pixelOffset;
 }
 

@@ -3,19 +3,9 @@
 
 #include "composite/composition_rule.h"
 #include "cz/cz_header.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
-namespace {
-std::uint16_t U16At(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-std::uint32_t U32At(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) |
-         (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-}  // namespace
 
 bool ReadRuleHeader(const RuleInputs& inputs, RuleHeader& header) {
   header = {};
@@ -23,13 +13,13 @@ bool ReadRuleHeader(const RuleInputs& inputs, RuleHeader& header) {
   // The extension ends at byte 28; an entry too short to hold it gets no rule.
   if (bytes == nullptr || inputs.entrySize < 28) return false;
   if (CzFormatOf(bytes) == NotCz) return false;
-  const std::uint32_t headerLength = U32At(bytes, 4);
+  const std::uint32_t headerLength = LoadU32Le(bytes + 4);
   if (headerLength <= 15) return false;
-  header.boundsWidth = U16At(bytes, 24);
-  header.boundsHeight = U16At(bytes, 26);
+  header.boundsWidth = LoadU16Le(bytes + 24);
+  header.boundsHeight = LoadU16Le(bytes + 26);
   if (headerLength >= 29 && inputs.entrySize >= 32) {
     header.hasTail = true;
-    header.tailValue = U16At(bytes, 30);
+    header.tailValue = LoadU16Le(bytes + 30);
   }
   return true;
 }

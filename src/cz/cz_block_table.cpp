@@ -3,6 +3,7 @@
 #include "cz/cz_block_table.h"
 
 #include "cz/cz_header.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
@@ -11,8 +12,7 @@ bool ReadU32(const std::uint8_t* data, std::size_t length, std::size_t& position
              std::uint32_t& value) {
   std::uint8_t b[4];
   if (!ReadBounded(data, length, b, 4, position)) return false;
-  value = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  value = LoadU32Le(b);
   return true;
 }
 

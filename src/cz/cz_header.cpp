@@ -4,18 +4,10 @@
 #include <cstring>
 
 #include "cz/cz_header.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
-
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 constexpr std::uint16_t kMaxSide = 19999;
 
@@ -28,10 +20,10 @@ bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& po
   std::uint8_t base[kCzBaseHeaderSize];
   if (!ReadBounded(data, length, base, sizeof base, position)) return false;
   std::memcpy(header.magic, base, 4);
-  header.headerLength = U32(base + 4);
-  header.width = U16(base + 8);
-  header.height = U16(base + 10);
-  header.bitsPerPixel = U16(base + 12);
+  header.headerLength = LoadU32Le(base + 4);
+  header.width = LoadU16Le(base + 8);
+  header.height = LoadU16Le(base + 10);
+  header.bitsPerPixel = LoadU16Le(base + 12);
   const bool sizeOk = header.width >= 1 && header.width <= kMaxSide && header.height >= 1 &&
                       header.height <= kMaxSide;
   if (!sizeOk || CzFormatOf(header.magic) == NotCz) {
@@ -60,12 +52,12 @@ bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& pos
       return false;
     }
     header.hasExtension = true;
-    header.offsetX = U16(ext + 1);
-    header.offsetY = U16(ext + 3);
-    header.cropWidth = U16(ext + 5);
-    header.cropHeight = U16(ext + 7);
-    header.boundsWidth = U16(ext + 9);
-    header.boundsHeight = U16(ext + 11);
+    header.offsetX = LoadU16Le(ext + 1);
+    header.offsetY = LoadU16Le(ext + 3);
+    header.cropWidth = LoadU16Le(ext + 5);
+    header.cropHeight = LoadU16Le(ext + 7);
+    header.boundsWidth = LoadU16Le(ext + 9);
+    header.boundsHeight = LoadU16Le(ext + 11);
     if (header.headerLength >= 29) {
       std::uint8_t tail[kCzTailSize];
       if (!ReadBounded(data, length, tail, sizeof tail, position)) {
@@ -73,7 +65,7 @@ bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& pos
         return false;
       }
       header.hasTail = true;
-      header.tailValue = U16(tail + 2);
+      header.tailValue = LoadU16Le(tail + 2);
     }
   }
   if (header.bitsPerPixel == 8 &&

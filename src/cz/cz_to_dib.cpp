@@ -3,13 +3,14 @@
 #include "cz/cz_to_dib.h"
 
 #include "cz/cz_decode.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
 
 bool ReadU16(const std::uint8_t* bytes, std::size_t size, std::size_t at, std::uint16_t& value) {
   if (size < 2 || at > size - 2) return false;
-  value = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  value = LoadU16Le(bytes + at);
   return true;
 }
 
@@ -30,9 +31,7 @@ bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, std::int32_t of
                     std::int32_t offsetY, std::int32_t scaleXNum, std::int32_t scaleXDen,
                     std::int32_t scaleYNum, std::int32_t scaleYDen, Dib& dib) {
   if (bytes == nullptr || size < 8 || scaleXDen == 0 || scaleYDen == 0) return false;
-  const std::uint32_t headerLength =
-      static_cast<std::uint32_t>(bytes[4]) | (static_cast<std::uint32_t>(bytes[5]) << 8) |
-      (static_cast<std::uint32_t>(bytes[6]) << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
+  const std::uint32_t headerLength = LoadU32Le(bytes + 4);
   std::int64_t x = offsetX, y = offsetY;
   if (headerLength >= 16) {
     std::uint16_t ownX = 0, ownY = 0;

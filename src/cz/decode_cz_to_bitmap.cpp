@@ -6,13 +6,10 @@
 #include "bitmap/dib.h"
 #include "cz/cz_decode.h"
 #include "cz/cz_header.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
-
-std::uint16_t U16At(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 // value x num / den, truncating toward zero; fails when it leaves 32 bits.
 bool ScaleOffset(std::int64_t value, std::int32_t num, std::int32_t den, std::int32_t& out) {
@@ -43,10 +40,10 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, std::int32_t out
   std::uint32_t baseWidth = header.width, baseHeight = header.height;
   if (CzHasExtension(header)) {
     if (length < kCzBaseHeaderSize + kCzExtensionSize) return Failure;
-    x += U16At(data + 16);
-    y += U16At(data + 18);
-    const std::uint16_t cropW = U16At(data + 20), cropH = U16At(data + 22);
-    const std::uint16_t boundsW = U16At(data + 24), boundsH = U16At(data + 26);
+    x += LoadU16Le(data + 16);
+    y += LoadU16Le(data + 18);
+    const std::uint16_t cropW = LoadU16Le(data + 20), cropH = LoadU16Le(data + 22);
+    const std::uint16_t boundsW = LoadU16Le(data + 24), boundsH = LoadU16Le(data + 26);
     if (boundsW != 0 && boundsH != 0) {
       baseWidth = boundsW;
       baseHeight = boundsH;

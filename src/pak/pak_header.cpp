@@ -2,8 +2,8 @@
 // loader's job (and the probe's, with its own rules), not this one's.
 #include <cstring>
 
-#include "pak/little_endian.h"
 #include "pak/pak_index.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "pak/buffered_reader.h"
-#include "pak/little_endian.h"
 #include "pak/pak_index.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {

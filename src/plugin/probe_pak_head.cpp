@@ -2,8 +2,8 @@
 // in the 2048 bytes are not checked: a plausible start is enough.
 #include "plugin/probe_pak_head.h"
 
-#include "pak/little_endian.h"
 #include "pak/pak_index.h"
+#include "platform/little_endian.h"
 
 namespace vesmar {
 
