@@ -176,6 +176,13 @@ std::int32_t SelectRuleBranch(std::span<const RuleBranch> branches, const RuleIn
 // Whether the probe entry of `kindRow` for `profile` is in the archive.
 bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile profile);
 
+// The guard, the branch selection and the probe together: the 1-based number
+// of the branch the request takes when its probe is in the archive, else 0.
+// The first branch taken is the only one, even when its probe is missing.
+// `header` holds the fields the rows read.
+std::int32_t TakeConfirmedBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
+                                 TitleProfile profile, RuleHeader& header);
+
 // The bounds test most background and event placements share.
 inline bool IsWide1280By720Or960(const RuleHeader& header) {
   return header.boundsWidth == 1280 && (header.boundsHeight == 720 || header.boundsHeight == 960);

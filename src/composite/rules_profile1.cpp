@@ -350,13 +350,8 @@ void ApplyBranch(std::int32_t branch, const RuleHeader& header, const RuleInputs
 
 bool MatchRulesProfile1(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
   RuleHeader header;
-  if (ReadRuleHeader(inputs, header)) {
-    const std::int32_t branch = SelectRuleBranch(kBranches, inputs, profile);
-    // The first branch taken is the only one, even when its probe is missing.
-    if (branch != 0 && HasBranchProbe(inputs, kBranches[branch - 1].kindRow, profile)) {
-      ApplyBranch(branch, header, inputs, rule);
-    }
-  }
+  const std::int32_t branch = TakeConfirmedBranch(kBranches, inputs, profile, header);
+  if (branch != 0) ApplyBranch(branch, header, inputs, rule);
   return FinishRuleMatch(rule, inputs.nameBuffer);
 }
 
