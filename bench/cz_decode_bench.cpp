@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cz/cz_block_table.h"
-#include "cz/cz_decode.h"
 #include "cz/cz_header.h"
 #include "cz/cz_lzw.h"
 #include "kit/cz_writer.h"
 #include "kit/picture_content.h"
+#include "placement/cz_decode.h"
 #include "png_baseline.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bitmap/dib.h"
-#include "cz/cz_to_dib.h"
 #include "fuzz_support.h"
+#include "placement/cz_to_dib.h"
 #include "plugin/exports.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "composite/compose_entry.h"
-#include "cz/cz_to_dib.h"
 #include "pak/entry_lookup.h"
+#include "placement/cz_to_dib.h"
 
 namespace vesmar {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "cz/cz_to_dib.h"
 #include "pak/entry_lookup.h"
+#include "placement/cz_to_dib.h"
 
 namespace vesmar {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "cz/cz_decode.h"
 #include "cz/cz_header.h"
+#include "placement/cz_decode.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
 #include "platform/result_code.h"

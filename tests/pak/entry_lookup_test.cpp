@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Head15(const std::string& text) {
   return bytes;
 }
 
-kit::PakPlan NamedSpec(const std::vector<std::string>& names) {
+kit::PakPlan ArchiveOfNames(const std::vector<std::string>& names) {
   kit::PakPlan plan;
   for (const std::string& name : names) plan.entries.push_back({name, Head15(name)});
   return plan;
@@ -55,7 +55,8 @@ void ExpectLookups(OpenArchive& archive, std::initializer_list<LookupCase> cases
 }
 
 TEST(FindEntry, IgnoresExtensionAndCaseAndFirstMatchWins) {
-  OpenArchive archive(kit::BuildPak(NamedSpec({"bg001.cz", "BG001.ogg", "a.b.c", "title_bg"})));
+  OpenArchive archive(
+      kit::BuildPak(ArchiveOfNames({"bg001.cz", "BG001.ogg", "a.b.c", "title_bg"})));
   ExpectLookups(archive, {{"bg001.bmp4d", 0},
                           {"Bg001", 0},
                           {"bg001.ogg", 0},
@@ -73,12 +74,12 @@ TEST(FindEntry, IgnoresExtensionAndCaseAndFirstMatchWins) {
 
 TEST(FindEntry, FoldsOnlyAsciiLetters) {
   // 0xC4 and 0xE4 differ by 0x20 like letters do, but are not A-Z.
-  OpenArchive archive(kit::BuildPak(NamedSpec({"\xC4x", "[a]"})));
+  OpenArchive archive(kit::BuildPak(ArchiveOfNames({"\xC4x", "[a]"})));
   ExpectLookups(archive, {{"\xE4x", -1}, {"\xC4X", 0}, {"{A}", -1}, {"[A]", 1}});
 }
 
 TEST(FindEntry, HandsBackTheFoundEntrysRealHead) {
-  OpenArchive archive(kit::BuildPak(NamedSpec({"one", "two.cz", "three"})));
+  OpenArchive archive(kit::BuildPak(ArchiveOfNames({"one", "two.cz", "three"})));
   std::uint8_t head[kEntryHeadSize] = {};
   std::uint32_t found = 0;
   ASSERT_TRUE(FindEntry(archive.handle.Get(), "TWO.bmp4d", archive.index, head, found));
@@ -111,7 +112,7 @@ TEST(FindEntry, ByNumberWithoutNamesTouchesNeitherFileNorHead) {
 
 // Entry index 2 begins 10 bytes before the end of the file.
 std::vector<std::uint8_t> ThirdHeadShort() {
-  kit::PakPlan plan = NamedSpec({"e1", "e2", "e3", "e4", "e5"});
+  kit::PakPlan plan = ArchiveOfNames({"e1", "e2", "e3", "e4", "e5"});
   plan.blockSize = 1;
   kit::PakLayout layout = kit::BuildPakLayout(plan);
   kit::PutU32(layout.bytes, layout.tableOffset + 2 * 8,
@@ -125,7 +126,7 @@ TEST(FindEntry, AnUnreadableHeadEndsTheLookup) {
 }
 
 TEST(FindEntry, HeadExactlyAtTheEndOfTheFileIsReadable) {
-  kit::PakPlan plan = NamedSpec({"e1", "e2"});
+  kit::PakPlan plan = ArchiveOfNames({"e1", "e2"});
   plan.entries[1].bytes.resize(15);
   OpenArchive archive(kit::BuildPak(plan));
   ExpectLookups(archive, {{"e2", 1}});
@@ -136,7 +137,7 @@ TEST(FindEntry, HeadExactlyAtTheEndOfTheFileIsReadable) {
 }
 
 TEST(FindEntry, OffsetsBeyondAnyFileDoNotMatch) {
-  OpenArchive archive(kit::BuildPak(NamedSpec({"e1", "e2"})));
+  OpenArchive archive(kit::BuildPak(ArchiveOfNames({"e1", "e2"})));
   ASSERT_TRUE(archive.loaded);
   archive.index.header.blockSize = 0xFFFFFFFF;  // 64-bit products far past the end
   archive.index.entries[0].blockOffset = 0xFFFFFFFF;
@@ -144,7 +145,7 @@ TEST(FindEntry, OffsetsBeyondAnyFileDoNotMatch) {
 }
 
 TEST(ReadEntry, ReadsTheWholeEntry) {
-  kit::PakPlan plan = NamedSpec({"a", "b"});
+  kit::PakPlan plan = ArchiveOfNames({"a", "b"});
   plan.entries[1].bytes = kit::Bytes("the whole of entry b, longer than fifteen");
   OpenArchive archive(kit::BuildPak(plan));
   std::vector<std::uint8_t> bytes;
@@ -155,7 +156,7 @@ TEST(ReadEntry, ReadsTheWholeEntry) {
 }
 
 TEST(ReadEntry, RefusesMissingEmptyAndOverlongEntries) {
-  kit::PakPlan plan = NamedSpec({"a", "empty", "huge", "long"});
+  kit::PakPlan plan = ArchiveOfNames({"a", "empty", "huge", "long"});
   plan.entries[1].size = 0;
   plan.entries[2].size = 0xFFFFFFFF;
   plan.entries[3].size = 21;  // the last entry: one byte more than the file holds
@@ -171,7 +172,7 @@ TEST(ReadEntry, RefusesMissingEmptyAndOverlongEntries) {
 }
 
 TEST(ReadEntry, EntryEndingExactlyAtTheEndOfTheFileIsRead) {
-  kit::PakPlan plan = NamedSpec({"a", "last"});
+  kit::PakPlan plan = ArchiveOfNames({"a", "last"});
   const std::vector<std::uint8_t> bytes = kit::BuildPak(plan);
   OpenArchive archive(bytes);
   std::vector<std::uint8_t> read;

@@ -1,7 +1,7 @@
 // The small evaluators behind every title's rule tables: assigning a row's
 // fields, finding the first row that fits, and taking a branch. They read
 // only the tables and the request; no title's data lives here.
-#include "composite/rule_rows.h"
+#include "composite/rules/rule_rows.h"
 
 #include "composite/name_pattern.h"
 #include "composite/title_profile.h"

@@ -1,8 +1,8 @@
 // The two decodes the composition pipeline builds on: a base image into a new
 // packed Dib, and an image drawn over an existing Dib, blended by its alpha.
-#include "cz/cz_to_dib.h"
+#include "placement/cz_to_dib.h"
 
-#include "cz/cz_decode.h"
+#include "placement/cz_decode.h"
 #include "platform/little_endian.h"
 
 namespace vesmar {

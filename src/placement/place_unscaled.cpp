@@ -1,7 +1,7 @@
 // The unscaled placement paths: clip against both images, then copy or blend
 // pixel for pixel. The depth pair is fixed per loop at compile time.
-#include "cz/place_pixel_ops.h"
-#include "cz/place_pixels.h"
+#include "placement/place_pixel_ops.h"
+#include "placement/place_pixels.h"
 
 namespace vesmar {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "composite/rules_profile2_tables.h"
+#include "composite/rules/rules_profile2_tables.h"
 
 namespace vesmar {
 namespace {
@@ -14,36 +14,36 @@ namespace {
 constexpr std::int16_t kNone = static_cast<std::int16_t>(kNoBase);
 
 // Row spellings: each helper reads as the rule it stands for.
-constexpr BaseRuleSpec NoBase() {
+constexpr RowBaseRule NoBase() {
   return {};
 }
-constexpr BaseRuleSpec Base(std::int32_t b) {
+constexpr RowBaseRule Base(std::int32_t b) {
   return {BaseRule::Fixed, b, 0, 0, -1, nullptr, 0};
 }
 // a + (N - s) mod k
-constexpr BaseRuleSpec Cycle(std::int32_t a, std::int32_t s, std::int32_t k) {
+constexpr RowBaseRule Cycle(std::int32_t a, std::int32_t s, std::int32_t k) {
   return {BaseRule::Cycle, a, s, k, -1, nullptr, 0};
 }
 // a + (N - s) mod k, except none where (N - s) mod k is `phase`
-constexpr BaseRuleSpec CycleNoneAt(std::int32_t a, std::int32_t s, std::int32_t k,
-                                   std::int32_t phase) {
+constexpr RowBaseRule CycleNoneAt(std::int32_t a, std::int32_t s, std::int32_t k,
+                                  std::int32_t phase) {
   return {BaseRule::Cycle, a, s, k, phase, nullptr, 0};
 }
 // N - d
-constexpr BaseRuleSpec Minus(std::int32_t d) {
+constexpr RowBaseRule Minus(std::int32_t d) {
   return {BaseRule::Minus, d, 0, 0, -1, nullptr, 0};
 }
-constexpr BaseRuleSpec EvenOdd(std::int32_t even, std::int32_t odd) {
+constexpr RowBaseRule EvenOdd(std::int32_t even, std::int32_t odd) {
   return {BaseRule::EvenOdd, even, 0, odd, -1, nullptr, 0};
 }
 // a cycle of the listed bases, N = s giving the first
 template <std::size_t K>
-constexpr BaseRuleSpec Sequence(std::int32_t s, const std::int16_t (&values)[K]) {
+constexpr RowBaseRule Sequence(std::int32_t s, const std::int16_t (&values)[K]) {
   return {BaseRule::Sequence, 0, s, 0, -1, values, static_cast<std::int32_t>(K)};
 }
 // the listed bases in order, one per N of the range
 template <std::size_t K>
-constexpr BaseRuleSpec InOrder(const std::int16_t (&values)[K]) {
+constexpr RowBaseRule InOrder(const std::int16_t (&values)[K]) {
   return {BaseRule::InOrder, 0, 0, 0, -1, values, static_cast<std::int32_t>(K)};
 }
 
@@ -258,7 +258,7 @@ constexpr WideRange kWideCharacterCanvas[] = {{724, 771}, {783, 868}};
 // ---- Compile-time checks of the transcription ------------------------------
 
 constexpr std::int32_t LargestBaseOf(const NumberedRow& row) {
-  const BaseRuleSpec& b = row.base;
+  const RowBaseRule& b = row.base;
   switch (b.rule) {
     case BaseRule::None:
       return kNoBase;
@@ -283,7 +283,7 @@ constexpr std::int32_t LargestBaseOf(const NumberedRow& row) {
 }
 
 constexpr bool RowIsSound(const NumberedRow& row) {
-  const BaseRuleSpec& b = row.base;
+  const RowBaseRule& b = row.base;
   if (row.first < 1 || row.last < row.first) return false;
   if (LargestBaseOf(row) > kLargestNumberedBase) return false;
   switch (b.rule) {
@@ -316,7 +316,7 @@ static_assert(kCharacterRows[std::size(kCharacterRows) - 1].last == 1892);
 static_assert(RowsAreSound(kEventRows, false));
 
 std::int32_t EvaluateRow(const NumberedRow& row, std::int32_t n) {
-  const BaseRuleSpec& b = row.base;
+  const RowBaseRule& b = row.base;
   switch (b.rule) {
     case BaseRule::None:
       return kNoBase;

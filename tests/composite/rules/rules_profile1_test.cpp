@@ -5,7 +5,7 @@
 
 #include "composite/compose_entry.h"
 #include "composite/composition_rule.h"
-#include "composite/rule_cases.h"
+#include "composite/rules/rule_cases.h"
 
 namespace vesmar {
 namespace {

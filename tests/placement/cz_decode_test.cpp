@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "bitmap/dib.h"
-#include "cz/cz_decode.h"
-#include "cz/cz_to_dib.h"
 #include "kit/cz_writer.h"
 #include "kit/peak_memory.h"
+#include "placement/cz_decode.h"
+#include "placement/cz_to_dib.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {

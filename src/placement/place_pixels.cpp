@@ -1,5 +1,5 @@
 // Choosing the placement path, and the clipping the unscaled paths share.
-#include "cz/place_pixels.h"
+#include "placement/place_pixels.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // destination is walked bottom-up, accumulating the steps by addition.
 #include <algorithm>
 
-#include "cz/place_pixel_ops.h"
-#include "cz/place_pixels.h"
+#include "placement/place_pixel_ops.h"
+#include "placement/place_pixels.h"
 
 namespace vesmar {
 namespace {

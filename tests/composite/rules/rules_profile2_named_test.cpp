@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "composite/profile2_request.h"
+#include "composite/rules/profile2_request.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "composite/profile2_request.h"
+#include "composite/rules/profile2_request.h"
 
 namespace vesmar::profile2_test {
 namespace {

@@ -5,11 +5,11 @@
 // straight into the area, with no source pixel block in between.
 #include <cstring>
 
-#include "cz/cz_decode.h"
 #include "cz/cz_pixels.h"
-#include "cz/place_pixel_ops.h"
-#include "cz/place_pixels.h"
-#include "cz/reconstruct_into_area.h"
+#include "placement/cz_decode.h"
+#include "placement/place_pixel_ops.h"
+#include "placement/place_pixels.h"
+#include "placement/reconstruct_into_area.h"
 
 namespace vesmar {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "cz/place_pixels.h"
+#include "placement/place_pixels.h"
 
 namespace vesmar {
 namespace {

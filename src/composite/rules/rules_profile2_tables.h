@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "composite/rule_rows.h"
+#include "composite/rules/rule_rows.h"
 
 namespace vesmar {
 
@@ -25,7 +25,7 @@ enum class BaseRule : std::uint8_t {
   InOrder,   // values[N - first]: one listed base per N of the range
 };
 
-struct BaseRuleSpec {
+struct RowBaseRule {
   BaseRule rule = BaseRule::None;
   std::int32_t a = 0;
   std::int32_t s = 0;
@@ -38,7 +38,7 @@ struct BaseRuleSpec {
 struct NumberedRow {
   std::int32_t first;  // N range, inclusive
   std::int32_t last;
-  BaseRuleSpec base;
+  RowBaseRule base;
 };
 
 // A single N or short run whose base differs from its row's rule.

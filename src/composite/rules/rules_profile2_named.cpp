@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "composite/rules_profile2_tables.h"
+#include "composite/rules/rules_profile2_tables.h"
 
 namespace vesmar {
 namespace {

@@ -2,10 +2,10 @@
 // from the decompressed payload to B, G, R (, A) in the bitmap, with no source
 // pixel block between. Adding the row above commutes with the byte reordering,
 // so the row above is taken from the bitmap itself.
-#include "cz/reconstruct_into_area.h"
+#include "placement/reconstruct_into_area.h"
 
 #include "cz/cz_pixels.h"
-#include "cz/place_pixel_ops.h"
+#include "placement/place_pixel_ops.h"
 
 namespace vesmar {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cz/cz_decode.h"
 #include "kit/cz_writer.h"
 #include "kit/picture_content.h"
 #include "kit/picture_reference.h"
+#include "placement/cz_decode.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {

@@ -8,7 +8,7 @@
 
 #include "composite/composition_rule.h"
 #include "composite/name_pattern.h"
-#include "composite/rule_rows.h"
+#include "composite/rules/rule_rows.h"
 #include "composite/title_profile.h"
 
 namespace vesmar {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "bitmap/dib.h"
-#include "cz/cz_decode.h"
 #include "cz/cz_header.h"
+#include "placement/cz_decode.h"
 #include "platform/little_endian.h"
 
 namespace vesmar {

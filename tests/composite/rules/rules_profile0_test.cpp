@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "composite/composition_rule.h"
-#include "composite/rule_cases.h"
+#include "composite/rules/rule_cases.h"
 
 namespace vesmar {
 namespace {
