@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build end to end: cross-builds vesmar.spi, the host program
-# spi_host.exe and the unit tests, checks the DLL's exports and imports, runs
-# the unit tests under Wine, then makes the same calls through the Linux library
-# and through the .spi under Wine on fixtures made by the test kit, and
-# requires every returned byte to be identical.
+# spi_host.exe and the unit tests, checks the DLL's exports and imports and the
+# version resources, runs the unit tests under Wine, then makes the same calls
+# through the Linux library and through the .spi under Wine on fixtures made by
+# the test kit, and requires every returned byte to be identical.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,6 +18,7 @@ cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i
   -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
 cmake --build "$cross" -j"$jobs"
 scripts/check-spi.sh "$cross/vesmar.spi"
+scripts/check-version-resource.sh "$cross/vesmar.spi" "$cross/tools/vesmar.exe"
 
 echo "== native host ($native)"
 if [ ! -f "$native/CMakeCache.txt" ]; then
