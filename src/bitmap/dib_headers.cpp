@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bitmap/dib.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 namespace {

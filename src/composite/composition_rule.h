@@ -7,6 +7,7 @@
 
 #include "bitmap/dib.h"
 #include "composite/title_profile.h"
+#include "cz/cz_header.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
@@ -49,17 +50,9 @@ inline std::int32_t VirtualNumberOf(std::uint32_t position) {
   return static_cast<std::int32_t>(position) >> 24;
 }
 
-// The header fields the rules read straight from the entry's bytes.
-struct RuleHeader {
-  std::uint16_t boundsWidth = 0;
-  std::uint16_t boundsHeight = 0;
-  std::uint16_t tailValue = 0;
-  bool hasTail = false;
-};
-
-// The guard shared by the rule functions: a CZ magic and a header of at least
-// 16 bytes (with the bytes present to hold its extension).
-bool ReadRuleHeader(const RuleInputs& inputs, RuleHeader& header);
+// The guard shared by the rule functions: a valid CZ header whose extension
+// (where the bounds are) is announced and present. The tail is optional.
+bool ReadRuleHeader(const RuleInputs& inputs, CzHeader& header);
 
 // The tail shared by the rule functions: no match when nothing was set; an
 // image is never its own base.

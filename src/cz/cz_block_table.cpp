@@ -2,30 +2,18 @@
 // before anything is allocated for it.
 #include "cz/cz_block_table.h"
 
-#include "cz/cz_header.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
-namespace {
-
-bool ReadU32(const std::uint8_t* data, std::size_t length, std::size_t& position,
-             std::uint32_t& value) {
-  std::uint8_t b[4];
-  if (!ReadBounded(data, length, b, 4, position)) return false;
-  value = LoadU32Le(b);
-  return true;
-}
-
-}  // namespace
 
 bool ReadCzBlockTable(const std::uint8_t* data, std::size_t length, std::size_t& position,
                       CzBlockTable& table) {
   table = {};
   std::uint32_t blockCount = 0;
-  if (!ReadU32(data, length, position, blockCount)) return false;
+  if (!ReadU32Le(data, length, position, blockCount)) return false;
   if (blockCount == 0) return true;
   // Eight bytes a block must remain before the array is made.
-  if (position > length || (length - position) / 8 < blockCount) return false;
+  if (!BytesRemain(data, length, position, 8 * std::uint64_t{blockCount})) return false;
   try {
     table.blocks.resize(blockCount);
   } catch (...) {
@@ -33,8 +21,8 @@ bool ReadCzBlockTable(const std::uint8_t* data, std::size_t length, std::size_t&
     return false;
   }
   for (CzBlock& block : table.blocks) {
-    if (!ReadU32(data, length, position, block.codeCount) ||
-        !ReadU32(data, length, position, block.rawSize)) {
+    if (!ReadU32Le(data, length, position, block.codeCount) ||
+        !ReadU32Le(data, length, position, block.rawSize)) {
       table = {};
       return false;
     }

@@ -1,22 +1,22 @@
-// Parsing and validating a CZ header: the base fields every use needs, then
-// the optional extension and tail, then the palette of 8-bit images. Nothing
-// here looks at the payload.
+// Parsing and validating a CZ header in one pass: the base fields every use
+// needs, then the optional extension and tail where the header announces them
+// and the bytes hold them, then (for decodes) the palette of 8-bit images.
+// Nothing here looks at the payload.
+#include "cz/cz_header.h"
+
 #include <cstring>
 
-#include "cz/cz_header.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 namespace {
 
 constexpr std::uint16_t kMaxSide = 19999;
+constexpr std::uint32_t kExtensionFrom = 16;  // headerLength announcing the extension
+constexpr std::uint32_t kTailFrom = 29;       // headerLength announcing the tail
 
-}  // namespace
-
-bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
-                   CzHeader& header) {
-  header = {};
-  if (data == nullptr || length < kCzBaseHeaderSize) return false;
+bool ParseBase(const std::uint8_t* data, std::size_t length, std::size_t& position,
+               CzHeader& header) {
   std::uint8_t base[kCzBaseHeaderSize];
   if (!ReadBounded(data, length, base, sizeof base, position)) return false;
   std::memcpy(header.magic, base, 4);
@@ -26,59 +26,63 @@ bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& po
   header.bitsPerPixel = LoadU16Le(base + 12);
   const bool sizeOk = header.width >= 1 && header.width <= kMaxSide && header.height >= 1 &&
                       header.height <= kMaxSide;
-  if (!sizeOk || CzFormatOf(header.magic) == NotCz) {
+  if (!sizeOk || CzFormatOf(header.magic) == NotCz) return false;
+  if (header.bitsPerPixel > 32) header.bitsPerPixel = 8;
+  return header.bitsPerPixel == 8 || header.bitsPerPixel == 24 || header.bitsPerPixel == 32;
+}
+
+// Both optional parts, each read only when whole; `complete` says whether
+// everything announced was there.
+void ParseOptionalParts(const std::uint8_t* data, std::size_t length, std::size_t& position,
+                        CzHeader& header) {
+  header.complete = true;
+  if (header.headerLength < kExtensionFrom || CzFormatOf(header.magic) == Cz2) return;
+  std::uint8_t ext[kCzExtensionSize];
+  if (!ReadBounded(data, length, ext, sizeof ext, position)) {
+    header.complete = false;
+    return;
+  }
+  header.hasExtension = true;
+  header.offsetX = LoadU16Le(ext + 1);
+  header.offsetY = LoadU16Le(ext + 3);
+  header.cropWidth = LoadU16Le(ext + 5);
+  header.cropHeight = LoadU16Le(ext + 7);
+  header.boundsWidth = LoadU16Le(ext + 9);
+  header.boundsHeight = LoadU16Le(ext + 11);
+  if (header.headerLength < kTailFrom) return;
+  std::uint8_t tail[kCzTailSize];
+  if (!ReadBounded(data, length, tail, sizeof tail, position)) {
+    header.complete = false;
+    return;
+  }
+  header.hasTail = true;
+  header.tailValue = LoadU16Le(tail + 2);
+}
+
+}  // namespace
+
+bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
+                   CzHeader& header) {
+  header = {};
+  if (!ParseBase(data, length, position, header)) {
     header = {};
     return false;
   }
-  if (header.bitsPerPixel > 32) {
-    header.bitsPerPixel = 8;
-    return true;
-  }
-  if (header.bitsPerPixel != 8 && header.bitsPerPixel != 24 && header.bitsPerPixel != 32) {
-    header = {};
-    return false;
-  }
+  ParseOptionalParts(data, length, position, header);
   return true;
 }
 
 bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                   CzHeader& header, CzPalette& palette) {
   palette = {};
-  if (!ParseCzHeader(data, length, position, header)) return false;
-  if (CzHasExtension(header)) {
-    std::uint8_t ext[kCzExtensionSize];
-    if (!ReadBounded(data, length, ext, sizeof ext, position)) {
-      header = {};
-      return false;
-    }
-    header.hasExtension = true;
-    header.offsetX = LoadU16Le(ext + 1);
-    header.offsetY = LoadU16Le(ext + 3);
-    header.cropWidth = LoadU16Le(ext + 5);
-    header.cropHeight = LoadU16Le(ext + 7);
-    header.boundsWidth = LoadU16Le(ext + 9);
-    header.boundsHeight = LoadU16Le(ext + 11);
-    if (header.headerLength >= 29) {
-      std::uint8_t tail[kCzTailSize];
-      if (!ReadBounded(data, length, tail, sizeof tail, position)) {
-        header = {};
-        return false;
-      }
-      header.hasTail = true;
-      header.tailValue = LoadU16Le(tail + 2);
-    }
+  if (ParseCzHeader(data, length, position, header) && header.complete &&
+      (header.bitsPerPixel != 8 ||
+       ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position))) {
+    return true;
   }
-  if (header.bitsPerPixel == 8 &&
-      !ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position)) {
-    header = {};
-    palette = {};
-    return false;
-  }
-  return true;
-}
-
-bool CzHasExtension(const CzHeader& header) {
-  return header.headerLength >= 16 && CzFormatOf(header.magic) != Cz2;
+  header = {};
+  palette = {};
+  return false;
 }
 
 }  // namespace vesmar

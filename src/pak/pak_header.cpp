@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pak/pak_index.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 

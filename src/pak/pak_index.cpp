@@ -9,7 +9,7 @@
 
 #include "pak/buffered_reader.h"
 #include "pak/pak_index.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 namespace {

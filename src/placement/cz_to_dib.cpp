@@ -2,20 +2,10 @@
 // packed Dib, and an image drawn over an existing Dib, blended by its alpha.
 #include "placement/cz_to_dib.h"
 
+#include "cz/cz_header.h"
 #include "placement/cz_decode.h"
-#include "platform/little_endian.h"
 
 namespace vesmar {
-namespace {
-
-bool ReadU16(const std::uint8_t* bytes, std::size_t size, std::size_t at, std::uint16_t& value) {
-  if (size < 2 || at > size - 2) return false;
-  value = LoadU16Le(bytes + at);
-  return true;
-}
-
-}  // namespace
-
 bool DecodeCzBase(const std::uint8_t* bytes, std::size_t size, std::int32_t canvasWidth,
                   std::int32_t canvasHeight, std::int32_t offsetX, std::int32_t offsetY,
                   std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
@@ -30,15 +20,12 @@ bool DecodeCzBase(const std::uint8_t* bytes, std::size_t size, std::int32_t canv
 bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, std::int32_t offsetX,
                     std::int32_t offsetY, std::int32_t scaleXNum, std::int32_t scaleXDen,
                     std::int32_t scaleYNum, std::int32_t scaleYDen, Dib& dib) {
-  if (bytes == nullptr || size < 8 || scaleXDen == 0 || scaleYDen == 0) return false;
-  const std::uint32_t headerLength = LoadU32Le(bytes + 4);
-  std::int64_t x = offsetX, y = offsetY;
-  if (headerLength >= 16) {
-    std::uint16_t ownX = 0, ownY = 0;
-    if (!ReadU16(bytes, size, 16, ownX) || !ReadU16(bytes, size, 18, ownY)) return false;
-    x += ownX;
-    y += ownY;
-  }
+  if (scaleXDen == 0 || scaleYDen == 0) return false;
+  std::size_t position = 0;
+  CzHeader header;
+  if (!ParseCzHeader(bytes, size, position, header) || !header.complete) return false;
+  const std::int64_t x = std::int64_t{offsetX} + header.offsetX;
+  const std::int64_t y = std::int64_t{offsetY} + header.offsetY;
   if (!DibLayoutFits(dib) || DibHeight(dib) <= 0) return false;
   const std::int64_t drawX = x * scaleXNum / scaleXDen;
   const std::int64_t drawY = y * scaleYNum / scaleYDen;

@@ -6,7 +6,6 @@
 #include "bitmap/dib.h"
 #include "cz/cz_header.h"
 #include "placement/cz_decode.h"
-#include "platform/little_endian.h"
 
 namespace vesmar {
 namespace {
@@ -26,7 +25,8 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, std::int32_t out
                   std::int32_t shape, HostBlock& infoOut, HostBlock& pixelsOut) {
   std::size_t position = 0;
   CzHeader header;
-  if (!ParseCzHeader(data, length, position, header)) return Failure;
+  // A header cut short fails here, before any block is allocated.
+  if (!ParseCzHeader(data, length, position, header) || !header.complete) return Failure;
   if (scaleXDen == 0 || scaleYDen == 0) return Failure;
 
   std::int64_t depth = header.bitsPerPixel == 8 ? 32 : header.bitsPerPixel;
@@ -34,23 +34,16 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, std::int32_t out
   // Only 24 and 32 bits can be drawn; refuse others before allocating.
   if (depth != 24 && depth != 32) return Failure;
 
-  // The extension's fields, read straight from the bytes (the base parse
-  // stops at byte 15).
-  std::int64_t x = offsetX, y = offsetY;
+  // Bounds, else crop, else the image's own size; fields absent are 0.
+  const std::int64_t x = std::int64_t{offsetX} + header.offsetX;
+  const std::int64_t y = std::int64_t{offsetY} + header.offsetY;
   std::uint32_t baseWidth = header.width, baseHeight = header.height;
-  if (CzHasExtension(header)) {
-    if (length < kCzBaseHeaderSize + kCzExtensionSize) return Failure;
-    x += LoadU16Le(data + 16);
-    y += LoadU16Le(data + 18);
-    const std::uint16_t cropW = LoadU16Le(data + 20), cropH = LoadU16Le(data + 22);
-    const std::uint16_t boundsW = LoadU16Le(data + 24), boundsH = LoadU16Le(data + 26);
-    if (boundsW != 0 && boundsH != 0) {
-      baseWidth = boundsW;
-      baseHeight = boundsH;
-    } else if (cropW != 0 && cropH != 0) {
-      baseWidth = cropW;
-      baseHeight = cropH;
-    }
+  if (header.boundsWidth != 0 && header.boundsHeight != 0) {
+    baseWidth = header.boundsWidth;
+    baseHeight = header.boundsHeight;
+  } else if (header.cropWidth != 0 && header.cropHeight != 0) {
+    baseWidth = header.cropWidth;
+    baseHeight = header.cropHeight;
   }
 
   std::uint64_t width = static_cast<std::uint32_t>(outWidth);

@@ -3,7 +3,7 @@
 #include "plugin/probe_pak_head.h"
 
 #include "pak/pak_index.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 

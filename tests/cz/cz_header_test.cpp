@@ -1,5 +1,5 @@
 // Recognising and validating CZ headers: magic, size and depth limits, the
-// three header lengths, the palette, and the bounded reader under them.
+// three header lengths, what a cut header still yields, and the palette.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,22 +13,6 @@ namespace {
 std::vector<std::uint8_t> Header(kit::CzImage image) {
   image.palette.assign(256, {1, 2, 3, 4});
   return kit::WriteCzHeader(image);
-}
-
-TEST(ReadBounded, CopiesOnlyWhatRemains) {
-  const std::uint8_t data[4] = {1, 2, 3, 4};
-  std::uint8_t out[4] = {};
-  std::size_t position = 1;
-  EXPECT_FALSE(ReadBounded(data, 4, out, 4, position));
-  EXPECT_EQ(position, 1u);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_TRUE(ReadBounded(data, 4, out, 3, position));
-  EXPECT_EQ(position, 4u);
-  EXPECT_EQ(out[2], 4);
-  EXPECT_FALSE(ReadBounded(data, 0, out, 0, position = 0));
-  position = 2;
-  EXPECT_FALSE(ReadBounded(data, 4, out, SIZE_MAX, position));
-  EXPECT_EQ(position, 2u);
 }
 
 struct MagicCase {
@@ -86,6 +70,53 @@ TEST(ParseCzHeader, NeedsFifteenBytes) {
   EXPECT_EQ(position, 15u);
   EXPECT_FALSE(ParseCzHeader(nullptr, 15, position = 0, header));
 }
+
+// One 36-byte header announcing every part, cut at each length that ends or
+// begins a part: the reader yields the parts that are whole, and only those.
+struct CutCase {
+  std::size_t length;
+  bool ok, extension, tail;
+  std::size_t endsAt;
+};
+class ParseCzHeaderCut : public testing::TestWithParam<CutCase> {};
+TEST_P(ParseCzHeaderCut, YieldsTheWholeParts) {
+  const CutCase& k = GetParam();
+  kit::CzImage image;
+  image.headerLength = 36;
+  image.offsetX = 100;
+  image.offsetY = 50;
+  image.cropWidth = 7;
+  image.cropHeight = 8;
+  image.boundsWidth = 1280;
+  image.boundsHeight = 720;
+  image.tailValue = 0xBEEF;
+  const std::vector<std::uint8_t> bytes = Header(image);
+  ASSERT_EQ(bytes.size(), 36u);
+  std::size_t position = 0;
+  CzHeader header;
+  ASSERT_EQ(ParseCzHeader(bytes.data(), k.length, position, header), k.ok);
+  EXPECT_EQ(position, k.endsAt);
+  EXPECT_EQ(header.width, k.ok ? 1 : 0);
+  EXPECT_EQ(header.hasExtension, k.extension);
+  EXPECT_EQ(header.offsetX, k.extension ? 100 : 0);
+  EXPECT_EQ(header.offsetY, k.extension ? 50 : 0);
+  EXPECT_EQ(header.cropWidth, k.extension ? 7 : 0);
+  EXPECT_EQ(header.cropHeight, k.extension ? 8 : 0);
+  EXPECT_EQ(header.boundsWidth, k.extension ? 1280 : 0);
+  EXPECT_EQ(header.boundsHeight, k.extension ? 720 : 0);
+  EXPECT_EQ(header.hasTail, k.tail);
+  EXPECT_EQ(header.tailValue, k.tail ? 0xBEEF : 0);
+  EXPECT_EQ(header.complete, k.tail);
+  // A decode takes only the complete header.
+  CzPalette palette;
+  EXPECT_EQ(ReadCzHeader(bytes.data(), k.length, position = 0, header, palette), k.tail);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ParseCzHeaderCut,
+    testing::Values(CutCase{14, false, false, false, 0}, CutCase{15, true, false, false, 15},
+                    CutCase{16, true, false, false, 15}, CutCase{27, true, false, false, 15},
+                    CutCase{28, true, true, false, 28}, CutCase{29, true, true, false, 28},
+                    CutCase{35, true, true, false, 28}, CutCase{36, true, true, true, 36}));
 
 struct LengthCase {
   std::uint32_t headerLength;

@@ -3,25 +3,13 @@
 
 #include "composite/composition_rule.h"
 #include "cz/cz_header.h"
-#include "platform/little_endian.h"
 
 namespace vesmar {
 
-bool ReadRuleHeader(const RuleInputs& inputs, RuleHeader& header) {
-  header = {};
-  const std::uint8_t* bytes = inputs.entryBytes;
-  // The extension ends at byte 28; an entry too short to hold it gets no rule.
-  if (bytes == nullptr || inputs.entrySize < 28) return false;
-  if (CzFormatOf(bytes) == NotCz) return false;
-  const std::uint32_t headerLength = LoadU32Le(bytes + 4);
-  if (headerLength <= 15) return false;
-  header.boundsWidth = LoadU16Le(bytes + 24);
-  header.boundsHeight = LoadU16Le(bytes + 26);
-  if (headerLength >= 29 && inputs.entrySize >= 32) {
-    header.hasTail = true;
-    header.tailValue = LoadU16Le(bytes + 30);
-  }
-  return true;
+bool ReadRuleHeader(const RuleInputs& inputs, CzHeader& header) {
+  std::size_t position = 0;
+  return ParseCzHeader(inputs.entryBytes, inputs.entrySize, position, header) &&
+         header.hasExtension;
 }
 
 bool FinishRuleMatch(CompositionRule& rule, const char* nameBuffer) {

@@ -95,7 +95,7 @@ bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile
 }
 
 std::int32_t TakeConfirmedBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                                 TitleProfile profile, RuleHeader& header) {
+                                 TitleProfile profile, CzHeader& header) {
   if (!ReadRuleHeader(inputs, header)) return 0;
   const std::int32_t branch = SelectRuleBranch(branches, inputs, profile);
   if (branch == 0 || !HasBranchProbe(inputs, branches[branch - 1].kindRow, profile)) return 0;

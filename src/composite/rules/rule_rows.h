@@ -181,10 +181,10 @@ bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile
 // The first branch taken is the only one, even when its probe is missing.
 // `header` holds the fields the rows read.
 std::int32_t TakeConfirmedBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                                 TitleProfile profile, RuleHeader& header);
+                                 TitleProfile profile, CzHeader& header);
 
 // The bounds test most background and event placements share.
-inline bool IsWide1280By720Or960(const RuleHeader& header) {
+inline bool IsWide1280By720Or960(const CzHeader& header) {
   return header.boundsWidth == 1280 && (header.boundsHeight == 720 || header.boundsHeight == 960);
 }
 

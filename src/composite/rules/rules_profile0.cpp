@@ -207,7 +207,7 @@ constexpr NameRow kSayuRows[] = {
     {{"sayu_01"}, nullptr, Fields().Canvas(960, 720).ScaleX(3, 4).OffsetX(0).OffsetY(36)},
 };
 
-void ApplyBranch(std::int32_t branch, const RuleHeader& header, const RuleInputs& inputs,
+void ApplyBranch(std::int32_t branch, const CzHeader& header, const RuleInputs& inputs,
                  CompositionRule& rule) {
   const char* name = inputs.nameBuffer;
   const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
@@ -255,7 +255,7 @@ void ApplyBranch(std::int32_t branch, const RuleHeader& header, const RuleInputs
 }  // namespace
 
 bool MatchRulesProfile0(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
-  RuleHeader header;
+  CzHeader header;
   const std::int32_t branch = TakeConfirmedBranch(kBranches, inputs, profile, header);
   if (branch != 0) ApplyBranch(branch, header, inputs, rule);
   return FinishRuleMatch(rule, inputs.nameBuffer);

@@ -203,7 +203,7 @@ void ApplyCharacterGroup(const char* nameBuffer, CompositionRule& rule) {
   }
 }
 
-void ApplyCharacterBranch(const RuleHeader& header, const char* nameBuffer, CompositionRule& rule) {
+void ApplyCharacterBranch(const CzHeader& header, const char* nameBuffer, CompositionRule& rule) {
   for (const WidthPlacement& placement : kCharacterPlacements) {
     if (placement.boundsWidth == header.boundsWidth) ApplyRuleFields(placement.fields, rule);
   }
@@ -305,7 +305,7 @@ constexpr NameRow kLogoRows[] = {
     {{"lo*"}, nullptr, Fields().Canvas(135, 105).ScaleX(900, 1280).OffsetX(-545).OffsetY(-285), 10},
 };
 
-void ApplyBranch(std::int32_t branch, const RuleHeader& header, const RuleInputs& inputs,
+void ApplyBranch(std::int32_t branch, const CzHeader& header, const RuleInputs& inputs,
                  CompositionRule& rule) {
   const char* name = inputs.nameBuffer;
   const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
@@ -349,7 +349,7 @@ void ApplyBranch(std::int32_t branch, const RuleHeader& header, const RuleInputs
 }  // namespace
 
 bool MatchRulesProfile1(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
-  RuleHeader header;
+  CzHeader header;
   const std::int32_t branch = TakeConfirmedBranch(kBranches, inputs, profile, header);
   if (branch != 0) ApplyBranch(branch, header, inputs, rule);
   return FinishRuleMatch(rule, inputs.nameBuffer);

@@ -53,7 +53,7 @@ void SetBase(CompositionRule& rule, std::int32_t base) {
   if (base != kNoBase) rule.baseName = FiveDigitName(base);
 }
 
-void ApplyCharacterBranch(const RuleHeader& header, std::int32_t n, std::int32_t virtualNumber,
+void ApplyCharacterBranch(const CzHeader& header, std::int32_t n, std::int32_t virtualNumber,
                           CompositionRule& rule) {
   if (header.boundsWidth != 1280 || header.boundsHeight != 820) return;
   rule.canvasWidth = 960;
@@ -71,7 +71,7 @@ void ApplyCharacterBranch(const RuleHeader& header, std::int32_t n, std::int32_t
   }
 }
 
-void ApplyBackgroundBranch(const RuleHeader& header, std::int32_t n, std::int32_t virtualNumber,
+void ApplyBackgroundBranch(const CzHeader& header, std::int32_t n, std::int32_t virtualNumber,
                            CompositionRule& rule) {
   if (header.boundsWidth == 1280 && (header.boundsHeight == 720 || header.boundsHeight == 960)) {
     rule.canvasWidth = 960;
@@ -100,7 +100,7 @@ void ApplyBackgroundBranch(const RuleHeader& header, std::int32_t n, std::int32_
   }
 }
 
-void ApplyEventBranch(const RuleHeader& header, std::int32_t n, CompositionRule& rule) {
+void ApplyEventBranch(const CzHeader& header, std::int32_t n, CompositionRule& rule) {
   if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
     rule.canvasWidth = 960;
     rule.canvasHeight = 720;
@@ -126,8 +126,8 @@ bool CharIsOneOf(char c, const char* chars) {
   return false;
 }
 
-bool ConditionHolds(const NamedCondition& condition, const char* nameBuffer,
-                    const RuleHeader& header, std::int32_t virtualNumber) {
+bool ConditionHolds(const NamedCondition& condition, const char* nameBuffer, const CzHeader& header,
+                    std::int32_t virtualNumber) {
   switch (condition.kind) {
     case RowCondition::Always:
       return true;
@@ -143,7 +143,7 @@ bool ConditionHolds(const NamedCondition& condition, const char* nameBuffer,
 }
 
 // The first row of `branch` that fits; a name that fits none gets nothing.
-void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const RuleHeader& header,
+void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const CzHeader& header,
                      std::int32_t virtualNumber, CompositionRule& rule) {
   for (std::size_t i = 0; i < kNamedRowCount; ++i) {
     const NamedRow& row = kNamedRows[i];
@@ -157,7 +157,7 @@ void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const RuleHead
 
 // Finds the one branch the request takes and applies it; whatever happens
 // inside, no later branch is tried.
-void ApplyProfile2Branch(const RuleInputs& inputs, const RuleHeader& header, TitleProfile profile,
+void ApplyProfile2Branch(const RuleInputs& inputs, const CzHeader& header, TitleProfile profile,
                          CompositionRule& rule) {
   const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
   const std::uint32_t entryCount = inputs.index->header.entryCount;
@@ -192,7 +192,7 @@ void ApplyProfile2Branch(const RuleInputs& inputs, const RuleHeader& header, Tit
 }  // namespace
 
 bool MatchRulesProfile2(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
-  RuleHeader header;
+  CzHeader header;
   const bool usable = profile >= 0 && profile < kTitleProfileCount && inputs.index != nullptr &&
                       inputs.pathBuffer != nullptr && inputs.nameBuffer != nullptr;
   if (usable && ReadRuleHeader(inputs, header)) {
