@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESMAR_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESMAR_TESTS=OFF -DVESMAR_BENCH=ON >/dev/null
 cmake --build "$build" -j"${BENCH_BUILD_JOBS:-8}" --target vesmar_bench
 exec "$build/bench/vesmar_bench" "$@"

@@ -5,10 +5,13 @@
 # 32-bit Wine to run them. Needs root or sudo.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libstb-dev pkg-config clang
-          libclang-rt-dev g++-mingw-w64-i686 googletest wine wine32:i386)
+# --native-only: what the demo's Linux build needs, nothing more (the
+# benchmarks' Google Benchmark and libpng are optional there).
+native=(cmake g++ make libgtest-dev libstb-dev)
+packages=("${native[@]}" libbenchmark-dev libpng-dev pkg-config clang libclang-rt-dev
+          g++-mingw-w64-i686 googletest wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
-  packages=(cmake g++ make libgtest-dev libpng-dev libstb-dev pkg-config)
+  packages=("${native[@]}")
 fi
 
 missing=()
