@@ -16,6 +16,10 @@ enum class SeekOrigin { Begin, Current, End };
 
 // Opens an existing file for reading, shared for reading by others.
 FileHandle OpenFileForRead(const char* path);
+// The same for a UTF-16 path: any Unicode name whatever the system code page,
+// and on Windows paths of 260 characters or more. On Linux the path is opened
+// as UTF-8; malformed UTF-16 does not open.
+FileHandle OpenFileForReadW(const char16_t* path);
 void CloseFile(FileHandle file);
 
 // Reads up to `count` bytes; `got` receives how many arrived. False only when

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/file.h"
+#include "platform/utf_text.h"
 
 namespace vesmar {
 
@@ -24,6 +26,13 @@ FileHandle OpenFileForRead(const char* path) {
     return kInvalidFile;
   }
   return fd;
+}
+
+FileHandle OpenFileForReadW(const char16_t* path) {
+  if (path == nullptr) return kInvalidFile;
+  std::string utf8;
+  if (!Utf16ToUtf8(path, utf8)) return kInvalidFile;
+  return OpenFileForRead(utf8.c_str());
 }
 
 void CloseFile(FileHandle file) {

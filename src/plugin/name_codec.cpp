@@ -1,0 +1,97 @@
+// Code page 932 decoding and encoding of entry names over constant tables: one
+// table lookup per double-byte character when decoding, a binary search over
+// the characters in order when encoding. No state, no locale, no allocation
+// beyond the output string.
+#include "plugin/name_codec.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "plugin/cp932_table.h"
+
+namespace vesmar {
+namespace {
+
+constexpr char16_t kHalfWidthFirst = u'\uFF61';  // byte 0xA1; 0xA1-0xDF are single bytes
+constexpr std::uint8_t kHalfWidthByteFirst = 0xA1;
+constexpr std::uint8_t kHalfWidthByteLast = 0xDF;
+
+// Row of a lead byte in kCp932DoubleByte, or -1 for a byte that leads nothing.
+constexpr int LeadRow(std::uint8_t byte) {
+  if (byte >= 0x81 && byte <= 0x9F) return byte - 0x81;
+  if (byte >= 0xE0 && byte <= 0xFC) return 31 + (byte - 0xE0);
+  return -1;
+}
+
+constexpr std::uint8_t LeadOfRow(std::size_t row) {
+  return static_cast<std::uint8_t>(row < 31 ? 0x81 + row : 0xE0 + (row - 31));
+}
+
+// The character of (lead, trail), or 0 when the pair does not decode.
+char16_t DoubleByteCharacter(int row, std::uint8_t trail) {
+  if (trail < kCp932TrailFirst || trail > kCp932TrailLast) return 0;
+  return kCp932DoubleByte[static_cast<std::size_t>(row) * kCp932TrailCount +
+                          (trail - kCp932TrailFirst)];
+}
+
+}  // namespace
+
+std::u16string DecodeEntryName(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte < 0x80) {
+      text.push_back(static_cast<char16_t>(byte));
+      continue;
+    }
+    if (byte >= kHalfWidthByteFirst && byte <= kHalfWidthByteLast) {
+      text.push_back(static_cast<char16_t>(kHalfWidthFirst + (byte - kHalfWidthByteFirst)));
+      continue;
+    }
+    const int row = LeadRow(byte);
+    if (row >= 0 && i + 1 < n) {
+      const char16_t c = DoubleByteCharacter(row, static_cast<std::uint8_t>(bytes[i + 1]));
+      if (c != 0) {
+        text.push_back(c);
+        ++i;
+        continue;
+      }
+    }
+    // A lone or misplaced lead, an unassigned byte, or a duplicate code: the
+    // byte alone; the next byte starts afresh.
+    text.push_back(static_cast<char16_t>(kByteFallbackFirst + (byte - 0x80)));
+  }
+  return text;
+}
+
+bool EncodeEntryName(std::u16string_view text, std::string& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size() * 2);
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<char>(c));
+    } else if (c >= kByteFallbackFirst && c < kByteFallbackFirst + 0x80) {
+      bytes.push_back(static_cast<char>(0x80 + (c - kByteFallbackFirst)));
+    } else if (c >= kHalfWidthFirst &&
+               c <= kHalfWidthFirst + (kHalfWidthByteLast - kHalfWidthByteFirst)) {
+      bytes.push_back(static_cast<char>(kHalfWidthByteFirst + (c - kHalfWidthFirst)));
+    } else {
+      const std::uint16_t* end = kCp932ByCharacter + kCp932CharacterCount;
+      const std::uint16_t* found = std::lower_bound(
+          kCp932ByCharacter, end, c,
+          [](std::uint16_t position, char16_t key) { return kCp932DoubleByte[position] < key; });
+      if (found == end || kCp932DoubleByte[*found] != c) {
+        bytes.clear();
+        return false;
+      }
+      const std::size_t row = *found / kCp932TrailCount;
+      bytes.push_back(static_cast<char>(LeadOfRow(row)));
+      bytes.push_back(static_cast<char>(kCp932TrailFirst + *found % kCp932TrailCount));
+    }
+  }
+  return true;
+}
+
+}  // namespace vesmar
