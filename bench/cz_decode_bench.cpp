@@ -74,8 +74,8 @@ void CzToBitmap(benchmark::State& state, int format) {
   for (auto _ : state) {
     vesmar::HostBlock info;
     vesmar::HostBlock pixels;
-    if (vesmar::DecodeCzToBitmap(cz.data(), cz.size(), 0, 0, 0, 0, 1, 1, 1, 1, 0, 0,
-                                 vesmar::SeparateBlocks, info, pixels) != 0) {
+    if (vesmar::DecodeCzToBitmap(cz.data(), cz.size(), {}, {}, 0, vesmar::SeparateBlocks, info,
+                                 pixels) != 0) {
       state.SkipWithError("decode failed");
       return;
     }

@@ -17,18 +17,18 @@ namespace {
 constexpr std::size_t kHeadSize = 2048;
 
 struct Placement {
-  std::int32_t canvasWidth, canvasHeight, offsetX, offsetY;
-  std::int32_t scaleXNum, scaleXDen, scaleYNum, scaleYDen, depth;
+  vesmar::CzCanvas canvas;
+  vesmar::CzPlacement placement;
 };
 
 // The pipeline's typical placements: own size, the 3/4 canvas, an odd scale
 // with negative offsets, a stretch, and a shrink with a depth override.
 constexpr Placement kPlacements[] = {
-    {0, 0, 0, 0, 1, 1, 1, 1, 0},
-    {240, 180, 0, 0, 3, 4, 3, 4, 0},
-    {96, 72, -30, 122, 300, 185, 300, 185, 24},
-    {64, 40, 7, -5, 6, 5, 1, 1, 32},
-    {0, 0, 3, 3, 3, 8, 3, 8, 24},
+    {{0, 0, 0}, {0, 0, {1, 1}, {1, 1}}},
+    {{240, 180, 0}, {0, 0, {3, 4}, {3, 4}}},
+    {{96, 72, 24}, {-30, 122, {300, 185}, {300, 185}}},
+    {{64, 40, 32}, {7, -5, {6, 5}, {1, 1}}},
+    {{0, 0, 24}, {3, 3, {3, 8}, {3, 8}}},
 };
 
 }  // namespace
@@ -52,19 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const Placement& p : kPlacements) {
     vesmar::Dib dib;
-    if (vesmar::DecodeCzBase(data, size, p.canvasWidth, p.canvasHeight, p.offsetX, p.offsetY,
-                             p.scaleXNum, p.scaleXDen, p.scaleYNum, p.scaleYDen, p.depth, dib)) {
+    if (vesmar::DecodeCzBase(data, size, p.canvas, p.placement, dib)) {
       fuzz::CheckFullyWritten(dib.block.Get());
-      vesmar::OverlayCzImage(data, size, p.offsetX, p.offsetY, p.scaleXNum, p.scaleXDen,
-                             p.scaleYNum, p.scaleYDen, dib);
+      vesmar::OverlayCzImage(data, size, p.placement, dib);
       fuzz::CheckFullyWritten(dib.block.Get());
     }
   }
   for (std::uint16_t depth : {std::uint16_t{24}, std::uint16_t{32}}) {
     vesmar::Dib canvas;
     if (vesmar::CreateDib(depth, 160, 120, true, 0x40, canvas)) {
-      vesmar::OverlayCzImage(data, size, -8, 4, 1, 1, 1, 1, canvas);
-      vesmar::OverlayCzImage(data, size, 0, 0, 3, 8, 3, 8, canvas);
+      vesmar::OverlayCzImage(data, size, {-8, 4, {1, 1}, {1, 1}}, canvas);
+      vesmar::OverlayCzImage(data, size, {0, 0, {3, 8}, {3, 8}}, canvas);
     }
   }
   return 0;

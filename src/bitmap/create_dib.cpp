@@ -13,7 +13,7 @@ bool CreateDib(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t he
   if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
   if (width < 1 || width > kDibMaxSide || height < 1 || height > kDibMaxSide) return false;
   // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.
-  const std::uint32_t imageSize = DibStride(width, bitsPerPixel) * height;
+  const auto imageSize = static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * height);
   HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(imageSize) + kDibPixelOffset);
   if (!block) return false;
   WriteDibHeaders(block.Bytes(), static_cast<std::int32_t>(width),

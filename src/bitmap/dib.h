@@ -28,8 +28,9 @@ struct FillRect {
   std::int32_t height = 0;
 };
 
-// ((width * bitsPerPixel + 31) / 32) * 4
-std::uint32_t DibStride(std::uint32_t width, std::uint32_t bitsPerPixel);
+// Bytes in one row of pixels: ((width * bitsPerPixel + 31) / 32) * 4, in 64
+// bits so that no width can wrap it.
+std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel);
 
 // Header fields of an existing Dib.
 std::int32_t DibWidth(const Dib& dib);

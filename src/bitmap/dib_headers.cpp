@@ -27,9 +27,8 @@ constexpr std::size_t kImageSizeAt = kDibFileHeaderSize + 20;
 
 }  // namespace
 
-std::uint32_t DibStride(std::uint32_t width, std::uint32_t bitsPerPixel) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(width) * bitsPerPixel + 31;
-  return static_cast<std::uint32_t>(bits / 32 * 4);
+std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4;
 }
 
 std::int32_t DibWidth(const Dib& dib) {

@@ -22,7 +22,8 @@ bool FillDibRect(Dib& dib, const FillRect& rect) {
       std::min<std::int64_t>(std::int64_t{rect.y} + rect.height, pictureHeight);
   if (right - left <= 0 || bottom - top <= 0) return false;
 
-  const std::size_t stride = DibStride(static_cast<std::uint32_t>(pictureWidth), bits);
+  const auto stride =
+      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(pictureWidth), bits));
   const std::size_t pixelBytes = bits / 8;
   std::uint8_t color[4];
   for (int i = 0; i < 4; ++i) color[i] = static_cast<std::uint8_t>(rect.color >> (8 * i));

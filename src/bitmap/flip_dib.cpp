@@ -10,8 +10,8 @@ void FlipDibVertical(Dib& dib) {
   if (!DibLayoutFits(dib)) return;
   const std::int64_t height = DibHeight(dib);
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
-  const std::size_t stride =
-      DibStride(static_cast<std::uint32_t>(DibWidth(dib)), DibBitsPerPixel(dib));
+  const auto stride = static_cast<std::size_t>(
+      DibStride(static_cast<std::uint32_t>(DibWidth(dib)), DibBitsPerPixel(dib)));
   std::uint8_t* pixels = DibPixels(dib);
   for (std::uint64_t k = 0; k < rows / 2; ++k) {
     std::uint8_t* a = pixels + k * stride;

@@ -13,7 +13,7 @@ void MirrorDibHorizontal(Dib& dib) {
   const std::uint32_t width = static_cast<std::uint32_t>(DibWidth(dib));
   const std::int64_t height = DibHeight(dib);
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
-  const std::size_t stride = DibStride(width, bits);
+  const auto stride = static_cast<std::size_t>(DibStride(width, bits));
   const std::size_t pixelBytes = bits / 8;
   std::uint8_t* row = DibPixels(dib);
   for (std::uint64_t r = 0; r < rows; ++r, row += stride) {

@@ -110,13 +110,15 @@ bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, st
 
   ScaleJob job{};
   job.srcPixels = DibPixels(source);
-  job.srcStride = DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits);
+  job.srcStride =
+      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits));
   job.srcX = srcX;
   job.srcY = srcY;
   job.srcWidth = srcWidth;
   job.srcHeight = srcHeight;
   job.dstPixels = DibPixels(destination);
-  job.dstStride = DibStride(static_cast<std::uint32_t>(dstPictureWidth), dstBits);
+  job.dstStride =
+      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(dstPictureWidth), dstBits));
   job.firstRow = static_cast<std::int32_t>(dstPictureHeight - bottom);
   job.lastRow = static_cast<std::int32_t>(dstPictureHeight - top - 1);
   job.left = static_cast<std::int32_t>(left);

@@ -22,8 +22,7 @@ constexpr MosaicTile kMosaicTiles[4] = {
     {1280, 960, {"fly04", "fly08"}},
 };
 
-constexpr std::int32_t kTileScaleNum = 3;
-constexpr std::int32_t kTileScaleDen = 8;
+constexpr ScaleFraction kTileScale{3, 8};
 
 }  // namespace
 
@@ -38,8 +37,8 @@ bool ComposeMosaic(FileHandle file, const PakIndex& index, std::int32_t virtualN
     std::vector<std::uint8_t> bytes;
     std::uint32_t entryIndex = 0;
     if (!ReadEntry(file, index, tile.entries[column], bytes, entryIndex) ||
-        !OverlayCzImage(bytes.data(), bytes.size(), tile.x, tile.y, kTileScaleNum, kTileScaleDen,
-                        kTileScaleNum, kTileScaleDen, out)) {
+        !OverlayCzImage(bytes.data(), bytes.size(), {tile.x, tile.y, kTileScale, kTileScale},
+                        out)) {
       out.block.Reset();
       return false;
     }

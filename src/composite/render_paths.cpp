@@ -23,6 +23,17 @@ bool ScaleValue(std::int32_t value, std::int32_t num, std::int32_t den, std::int
   return true;
 }
 
+// The rule's placement and canvas as the decoder takes them.
+CzPlacement PlacementOf(const CompositionRule& rule) {
+  return {rule.offsetX,
+          rule.offsetY,
+          {rule.scaleXNum, rule.scaleXDen},
+          {rule.scaleYNum, rule.scaleYDen}};
+}
+CzCanvas CanvasOf(const CompositionRule& rule) {
+  return {rule.canvasWidth, rule.canvasHeight, rule.depthOverride};
+}
+
 // Exactly 1/1 both ways: 2/2 is a scale and takes the resampling path.
 bool IsPlainPlacement(const CompositionRule& rule) {
   return (rule.scaleXNum == 1 && rule.scaleXDen == 1 && rule.scaleYNum == 1 &&
@@ -33,21 +44,16 @@ bool IsPlainPlacement(const CompositionRule& rule) {
 // Path a: the entry alone, decoded onto the canvas (or sized from itself).
 bool RenderAlone(const std::uint8_t* entryBytes, std::uint32_t entrySize,
                  const CompositionRule& rule, Dib& out) {
-  return DecodeCzBase(entryBytes, entrySize, rule.canvasWidth, rule.canvasHeight, rule.offsetX,
-                      rule.offsetY, rule.scaleXNum, rule.scaleXDen, rule.scaleYNum, rule.scaleYDen,
-                      rule.depthOverride, out);
+  return DecodeCzBase(entryBytes, entrySize, CanvasOf(rule), PlacementOf(rule), out);
 }
 
 // Path b: base and entry drawn with the same placement into one bitmap.
 bool RenderOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* entryBytes,
                     std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
-  if (!DecodeCzBase(base.data(), base.size(), rule.canvasWidth, rule.canvasHeight, rule.offsetX,
-                    rule.offsetY, rule.scaleXNum, rule.scaleXDen, rule.scaleYNum, rule.scaleYDen,
-                    rule.depthOverride, out)) {
+  if (!DecodeCzBase(base.data(), base.size(), CanvasOf(rule), PlacementOf(rule), out)) {
     return false;
   }
-  if (!OverlayCzImage(entryBytes, entrySize, rule.offsetX, rule.offsetY, rule.scaleXNum,
-                      rule.scaleXDen, rule.scaleYNum, rule.scaleYDen, out)) {
+  if (!OverlayCzImage(entryBytes, entrySize, PlacementOf(rule), out)) {
     out.block.Reset();
     return false;
   }
@@ -59,11 +65,12 @@ bool RenderOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* e
 bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* entryBytes,
                           std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
   Dib composite;
-  if (!DecodeCzBase(base.data(), base.size(), 0, 0, 0, 0, 1, 1, 1, 1, rule.depthOverride,
-                    composite)) {
+  // At full size: the image's own canvas and depth as the rule sets it, no
+  // offset, scale 1/1.
+  if (!DecodeCzBase(base.data(), base.size(), {0, 0, rule.depthOverride}, {}, composite)) {
     return false;
   }
-  if (!OverlayCzImage(entryBytes, entrySize, 0, 0, 1, 1, 1, 1, composite)) return false;
+  if (!OverlayCzImage(entryBytes, entrySize, {}, composite)) return false;
   if (!CreateDib(DibBitsPerPixel(composite), static_cast<std::uint32_t>(rule.canvasWidth),
                  static_cast<std::uint32_t>(rule.canvasHeight), true, 0x00, out)) {
     return false;

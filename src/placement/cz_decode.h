@@ -19,31 +19,63 @@ enum OutputShape : std::int32_t {
 // Bitmaps at or above this many pixel bytes are refused.
 inline constexpr std::uint64_t kMaxDecodedImageSize = 1u << 30;
 
-// Decodes the image and draws it with its top-left corner at (x, y) of the
-// destination, scaled by the two ratios (denominators non-zero). Fails before
-// its first write to the destination; the stage tells how far it got.
-bool DrawCzImage(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
-                 std::int32_t dstHeight, std::int32_t x, std::int32_t y, std::uint16_t dstBpp,
-                 std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
-                 std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity,
-                 std::uint8_t* pixels, std::int32_t& stage);
+// A scale factor num / den; den is never 0 where a decode goes ahead.
+struct ScaleFraction {
+  std::int32_t num = 1;
+  std::int32_t den = 1;
+};
+
+// Where and how large an image is drawn: its own offsets plus `offsetX`,
+// `offsetY` (unscaled image pixels), then both scaled.
+struct CzPlacement {
+  std::int32_t offsetX = 0;
+  std::int32_t offsetY = 0;
+  ScaleFraction scaleX;
+  ScaleFraction scaleY;
+};
+
+// The bitmap an image is decoded into.
+struct CzCanvas {
+  std::int32_t width = 0;  // 0 x 0: the image's bounds (or crop, or own) size, scaled
+  std::int32_t height = 0;
+  std::int32_t depth = 0;  // 24 or 32; 0: the image's own (32 for palette images)
+};
+
+// An existing bitmap pixel area: bottom-up rows padded to 4 bytes.
+struct PixelArea {
+  std::uint8_t* pixels = nullptr;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t bitsPerPixel = 0;  // 24 or 32
+  std::uint64_t capacity = 0;      // bytes at `pixels`
+};
+
+// One draw into a pixel area: the image's top-left corner at (x, y) of the
+// area, in area pixels (already scaled), and the scale of its extent.
+struct DrawRequest {
+  PixelArea area;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  ScaleFraction scaleX;
+  ScaleFraction scaleY;
+  std::uint8_t blend = 0;  // non-zero: blend a 32-bit image by its alpha
+};
+
+// Decodes the image and draws it as `request` says. Fails before its first
+// write to the area; the stage tells how far it got.
+bool DrawCzImage(const std::uint8_t* data, std::size_t length, const DrawRequest& request,
+                 std::int32_t& stage);
 
 // DrawCzImage into an area whose bytes are not yet set: every byte the image
 // does not cover is cleared to 0 before the placement writes the rest.
-bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
-                            std::int32_t dstHeight, std::int32_t x, std::int32_t y,
-                            std::uint16_t dstBpp, std::int32_t scaleXNum, std::int32_t scaleXDen,
-                            std::int32_t scaleYNum, std::int32_t scaleYDen, std::uint8_t blend,
-                            std::uint64_t capacity, std::uint8_t* pixels, std::int32_t& stage);
+bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length,
+                            const DrawRequest& request, std::int32_t& stage);
 
-// Decodes into new host blocks: 0 on success, 4 when a block cannot be
-// allocated, 8 otherwise. Offsets are in unscaled image pixels; an output size
-// of 0 x 0 means the image's bounds (or crop, or own) size, scaled. On failure
-// both outputs are null and nothing stays allocated.
-ResultCode DecodeCzToBitmap(const std::uint8_t* data, std::size_t length, std::int32_t outWidth,
-                            std::int32_t outHeight, std::int32_t offsetX, std::int32_t offsetY,
-                            std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
-                            std::int32_t scaleYDen, std::int32_t depthOverride, std::uint8_t blend,
-                            std::int32_t shape, HostBlock& infoOut, HostBlock& pixelsOut);
+// Decodes into new host blocks of the given shape: 0 on success, 4 when a
+// block cannot be allocated, 8 otherwise. On failure both outputs are null and
+// nothing stays allocated.
+ResultCode DecodeCzToBitmap(const std::uint8_t* data, std::size_t length, const CzCanvas& canvas,
+                            const CzPlacement& placement, std::uint8_t blend, OutputShape shape,
+                            HostBlock& infoOut, HostBlock& pixelsOut);
 
 }  // namespace vesmar

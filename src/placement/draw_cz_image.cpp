@@ -14,11 +14,11 @@
 namespace vesmar {
 namespace {
 
-// extent x num / den as unsigned 32-bit arithmetic, truncating.
-std::int32_t ScaleExtent(std::int32_t extent, std::int32_t num, std::int32_t den) {
+// extent x scale as unsigned 32-bit arithmetic, truncating.
+std::int32_t ScaleExtent(std::int32_t extent, ScaleFraction scale) {
   const std::uint32_t product =
-      static_cast<std::uint32_t>(extent) * static_cast<std::uint32_t>(num);
-  return static_cast<std::int32_t>(product / static_cast<std::uint32_t>(den));
+      static_cast<std::uint32_t>(extent) * static_cast<std::uint32_t>(scale.num);
+  return static_cast<std::int32_t>(product / static_cast<std::uint32_t>(scale.den));
 }
 
 // Depth of the source pixel block the header leads to.
@@ -70,11 +70,8 @@ bool DirectRows(const CzHeader& header, const PlaceRequest& request, AreaRows& a
   return true;
 }
 
-bool Draw(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
-          std::int32_t dstHeight, std::int32_t x, std::int32_t y, std::uint16_t dstBpp,
-          std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
-          std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity, std::uint8_t* pixels,
-          bool clearFirst, std::int32_t& stage) {
+bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw, bool clearFirst,
+          std::int32_t& stage) {
   CzHeader header;
   CzPalette palette;
   std::size_t position = 0;
@@ -82,40 +79,44 @@ bool Draw(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
   if (!ReadCzHeader(data, length, position, header, palette)) return false;
 
   // The placement, as far as the header fixes it; checked once pixels exist.
-  const bool placeable = scaleXDen != 0 && scaleYDen != 0 && dstWidth > 0 && dstHeight > 0;
+  const PixelArea& area = draw.area;
+  const bool placeable =
+      draw.scaleX.den != 0 && draw.scaleY.den != 0 && area.width > 0 && area.height > 0;
   const std::int32_t extW = header.cropWidth != 0 ? header.cropWidth : header.width;
   const std::int32_t extH = header.cropHeight != 0 ? header.cropHeight : header.height;
-  const std::uint64_t needed = placeable ? std::uint64_t{static_cast<std::uint32_t>(dstHeight)} *
-                                               DestinationStride(dstWidth, dstBpp)
+  const std::uint64_t needed = placeable ? std::uint64_t{static_cast<std::uint32_t>(area.height)} *
+                                               DestinationStride(area.width, area.bitsPerPixel)
                                          : 0;
   PlaceRequest request;
-  request.destination = pixels;
+  request.destination = area.pixels;
   request.srcWidth = header.width;
   request.srcHeight = header.height;
-  request.dstWidth = dstWidth;
-  request.dstHeight = dstHeight;
+  request.dstWidth = area.width;
+  request.dstHeight = area.height;
   request.srcBpp = SourceDepth(header);
-  request.dstBpp = dstBpp;
+  request.dstBpp = area.bitsPerPixel;
   request.srcExtW = extW;
   request.srcExtH = extH;
-  request.dstX = x;
-  request.dstY = y;
+  request.dstX = draw.x;
+  request.dstY = draw.y;
   if (placeable) {
-    request.dstExtW = ScaleExtent(extW, scaleXNum, scaleXDen);
-    request.dstExtH = ScaleExtent(extH, scaleYNum, scaleYDen);
+    request.dstExtW = ScaleExtent(extW, draw.scaleX);
+    request.dstExtH = ScaleExtent(extH, draw.scaleY);
   }
-  request.blend = blend;
+  request.blend = draw.blend;
 
-  AreaRows area;
-  if (placeable && pixels != nullptr && capacity >= needed && DirectRows(header, request, area)) {
+  const std::uint64_t capacity = area.capacity;
+  AreaRows rows;
+  if (placeable && area.pixels != nullptr && capacity >= needed &&
+      DirectRows(header, request, rows)) {
     CzBuffer raw;
     if (!DecodeCzDeltaPayload(data, length, position, header, raw, stage)) return false;
     stage = StagePlace;
     if (clearFirst) ClearUncovered(request, capacity);
     if (CzFormatOf(header.magic) == Cz4) {
-      ReconstructPlanesIntoArea(header, raw.bytes.get(), area);
+      ReconstructPlanesIntoArea(header, raw.bytes.get(), rows);
     } else {
-      ReconstructRowsIntoArea(header, raw.bytes.get(), area);
+      ReconstructRowsIntoArea(header, raw.bytes.get(), rows);
     }
     stage = StageDone;
     return true;
@@ -135,22 +136,14 @@ bool Draw(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
 
 }  // namespace
 
-bool DrawCzImage(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
-                 std::int32_t dstHeight, std::int32_t x, std::int32_t y, std::uint16_t dstBpp,
-                 std::int32_t scaleXNum, std::int32_t scaleXDen, std::int32_t scaleYNum,
-                 std::int32_t scaleYDen, std::uint8_t blend, std::uint64_t capacity,
-                 std::uint8_t* pixels, std::int32_t& stage) {
-  return Draw(data, length, dstWidth, dstHeight, x, y, dstBpp, scaleXNum, scaleXDen, scaleYNum,
-              scaleYDen, blend, capacity, pixels, false, stage);
+bool DrawCzImage(const std::uint8_t* data, std::size_t length, const DrawRequest& request,
+                 std::int32_t& stage) {
+  return Draw(data, length, request, false, stage);
 }
 
-bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length, std::int32_t dstWidth,
-                            std::int32_t dstHeight, std::int32_t x, std::int32_t y,
-                            std::uint16_t dstBpp, std::int32_t scaleXNum, std::int32_t scaleXDen,
-                            std::int32_t scaleYNum, std::int32_t scaleYDen, std::uint8_t blend,
-                            std::uint64_t capacity, std::uint8_t* pixels, std::int32_t& stage) {
-  return Draw(data, length, dstWidth, dstHeight, x, y, dstBpp, scaleXNum, scaleXDen, scaleYNum,
-              scaleYDen, blend, capacity, pixels, true, stage);
+bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length,
+                            const DrawRequest& request, std::int32_t& stage) {
+  return Draw(data, length, request, true, stage);
 }
 
 }  // namespace vesmar

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bitmap/dib.h"
+
 namespace vesmar {
 
-// Row size of a bitmap's pixel area, in 64 bits so no width can wrap it.
+// Row size of a bitmap pixel area of `width` (taken as unsigned) pixels.
 inline std::uint64_t DestinationStride(std::int32_t width, std::uint16_t bitsPerPixel) {
-  return (std::uint64_t{static_cast<std::uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
+  return DibStride(static_cast<std::uint32_t>(width), bitsPerPixel);
 }
 
 // s: R, G, B (, A) as ints or bytes; d: B, G, R (, A). Alpha is kept from a

@@ -74,7 +74,7 @@ ResultCode GetPictureBody(const char* source, std::int32_t offsetOrSize, std::ui
   }
   HostBlock info, pixels;
   const ResultCode result =
-      DecodeCzToBitmap(image, length, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, SeparateBlocks, info, pixels);
+      DecodeCzToBitmap(image, length, {}, {}, 0, SeparateBlocks, info, pixels);
   if (result != Success) return result;
   *infoOut = info.Release();
   *pixelsOut = pixels.Release();

@@ -85,7 +85,7 @@ std::int64_t BothFailCleanly(const std::vector<std::uint8_t>& bytes) {
                  static_cast<std::int32_t>(bytes.size()), 1, &info, &pixels, nullptr, 0);
   vesmar::Dib base;
   const bool decoded =
-      vesmar::DecodeCzBase(bytes.data(), bytes.size(), 960, 720, 0, 0, 3, 4, 3, 4, 0, base);
+      vesmar::DecodeCzBase(bytes.data(), bytes.size(), {960, 720, 0}, {0, 0, {3, 4}, {3, 4}}, base);
   const bool empty = info == nullptr && pixels == nullptr && !base.block;
   return picture == 8 && !decoded && empty && vesmar::LiveHostBlocks() == blocksBefore ? 1 : 0;
 }

@@ -65,8 +65,9 @@ Decoded Decode(const Bytes& file, std::int32_t outW, std::int32_t outH, std::int
                std::int32_t offY, std::int32_t num, std::int32_t den, std::int32_t depth,
                std::int32_t shape) {
   Decoded d;
-  d.result = DecodeCzToBitmap(file.data(), file.size(), outW, outH, offX, offY, num, den, num, den,
-                              depth, 0, shape, d.info, d.pixels);
+  d.result = DecodeCzToBitmap(file.data(), file.size(), {outW, outH, depth},
+                              {offX, offY, {num, den}, {num, den}}, 0,
+                              static_cast<OutputShape>(shape), d.info, d.pixels);
   return d;
 }
 
@@ -250,8 +251,9 @@ TEST_P(DecodeCzToBitmapFails, LeavingNoBlock) {
   const FailCase& k = GetParam();
   const std::int64_t live = LiveHostBlocks();
   HostBlock info(HostAlloc(4)), pixels(HostAlloc(4));  // held on entry: released
-  EXPECT_EQ(DecodeCzToBitmap(k.file.data(), k.file.size(), k.outW, k.outH, k.offX, 0, 1, 1, 1, 1,
-                             k.depth, 0, k.shape, info, pixels),
+  EXPECT_EQ(DecodeCzToBitmap(k.file.data(), k.file.size(), {k.outW, k.outH, k.depth},
+                             {k.offX, 0, {1, 1}, {1, 1}}, 0, static_cast<OutputShape>(k.shape),
+                             info, pixels),
             k.result);
   EXPECT_FALSE(info);
   EXPECT_FALSE(pixels);
@@ -264,14 +266,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeCzToBitmapFails, testing::ValuesIn(FailCas
 
 TEST(DecodeCzToBitmap, AllocationFailuresReportOutOfMemory) {
   const Bytes file = kit::WriteCz(Valid());
-  for (std::int32_t shape : {SeparateBlocks, PackedDib}) {
+  for (OutputShape shape : {SeparateBlocks, PackedDib}) {
     for (std::int64_t after : {0, 1}) {
       if (shape == PackedDib && after == 1) continue;
       const std::int64_t live = LiveHostBlocks();
       HostBlock info, pixels;
       SetHostAllocFailureAfter(after);
-      const ResultCode result = DecodeCzToBitmap(file.data(), file.size(), 0, 0, 0, 0, 1, 1, 1, 1,
-                                                 0, 0, shape, info, pixels);
+      const ResultCode result =
+          DecodeCzToBitmap(file.data(), file.size(), {}, {}, 0, shape, info, pixels);
       SetHostAllocFailureAfter(-1);
       EXPECT_EQ(result, OutOfMemory);
       EXPECT_FALSE(info);
@@ -291,7 +293,7 @@ TEST(DecodeCzToBitmap, HugeHeaderWithATinyPayloadFailsWithoutAllocating) {
   const kit::MeasuredCall call = kit::RunMeasuringPeak([&file] {
     Dib dib;
     return static_cast<std::int64_t>(
-        DecodeCzBase(file.data(), file.size(), 960, 720, 0, 0, 1, 1, 1, 1, 0, dib));
+        DecodeCzBase(file.data(), file.size(), {960, 720, 0}, {}, dib));
   });
   ASSERT_TRUE(call.completed);
   EXPECT_EQ(call.result, 0);
@@ -301,12 +303,12 @@ TEST(DecodeCzToBitmap, HugeHeaderWithATinyPayloadFailsWithoutAllocating) {
 TEST(DecodeCzBase, GivesAPackedDibAndReleasesAHeldBlockOnFailure) {
   const Bytes file = kit::WriteCz(Valid());
   Dib dib;
-  ASSERT_TRUE(DecodeCzBase(file.data(), file.size(), 0, 0, 0, 0, 1, 1, 1, 1, 24, dib));
+  ASSERT_TRUE(DecodeCzBase(file.data(), file.size(), {0, 0, 24}, {}, dib));
   EXPECT_EQ(DibWidth(dib), 3);
   EXPECT_EQ(DibHeight(dib), 2);
   EXPECT_EQ(DibBitsPerPixel(dib), 24);
   const std::int64_t live = LiveHostBlocks();
-  EXPECT_FALSE(DecodeCzBase(file.data(), 10, 0, 0, 0, 0, 1, 1, 1, 1, 0, dib));
+  EXPECT_FALSE(DecodeCzBase(file.data(), 10, {}, {}, dib));
   EXPECT_FALSE(dib.block);
   EXPECT_EQ(LiveHostBlocks(), live - 1);
 }
@@ -323,7 +325,7 @@ TEST(OverlayCzImage, BlendsByAlphaAtTheImageOffsets) {
   image.offsetY = 1;
   image.pixels = {255, 0, 0, 255, 0, 0, 255, 0};  // opaque red, transparent blue
   const Bytes file = kit::WriteCz(image);
-  ASSERT_TRUE(OverlayCzImage(file.data(), file.size(), 1, 0, 1, 1, 1, 1, dib));
+  ASSERT_TRUE(OverlayCzImage(file.data(), file.size(), {1, 0, {1, 1}, {1, 1}}, dib));
   // Picture row 1 is stored row 1 (height 3); columns 2 and 3.
   const std::uint8_t* row = DibPixels(dib) + 1 * 16;
   const Bytes want = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
@@ -339,7 +341,7 @@ TEST(OverlayCzImage, CopiesATwentyFourBitImage) {
   image.bpp = 24;
   image.pixels = {1, 2, 3};
   const Bytes file = kit::WriteCz(image);
-  ASSERT_TRUE(OverlayCzImage(file.data(), file.size(), 1, 0, 1, 1, 1, 1, dib));
+  ASSERT_TRUE(OverlayCzImage(file.data(), file.size(), {1, 0, {1, 1}, {1, 1}}, dib));
   const Bytes want = {0x80, 0x80, 0x80, 3, 2, 1};
   EXPECT_EQ(Bytes(DibPixels(dib), DibPixels(dib) + 6), want);
 }
@@ -349,11 +351,11 @@ TEST(OverlayCzImage, FailsLeavingTheDibUntouched) {
   ASSERT_TRUE(CreateDib(32, 4, 3, true, 0x80, dib));
   const Bytes file = kit::WriteCz(Valid());
   const Bytes before(DibPixels(dib), DibPixels(dib) + DibImageSize(dib));
-  EXPECT_FALSE(OverlayCzImage(file.data(), file.size(), 4, 0, 1, 1, 1, 1, dib));  // outside
-  EXPECT_FALSE(OverlayCzImage(file.data(), 19, 0, 0, 1, 1, 1, 1, dib));  // short for offsets
-  EXPECT_FALSE(OverlayCzImage(file.data(), file.size() - 1, 0, 0, 1, 1, 1, 1, dib));
+  EXPECT_FALSE(OverlayCzImage(file.data(), file.size(), {4, 0, {1, 1}, {1, 1}}, dib));  // outside
+  EXPECT_FALSE(OverlayCzImage(file.data(), 19, {}, dib));  // short for offsets
+  EXPECT_FALSE(OverlayCzImage(file.data(), file.size() - 1, {}, dib));
   Dib none;
-  EXPECT_FALSE(OverlayCzImage(file.data(), file.size(), 0, 0, 1, 1, 1, 1, none));
+  EXPECT_FALSE(OverlayCzImage(file.data(), file.size(), {}, none));
   EXPECT_EQ(Bytes(DibPixels(dib), DibPixels(dib) + DibImageSize(dib)), before);
 }
 

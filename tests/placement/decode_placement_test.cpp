@@ -77,8 +77,8 @@ TEST_P(DecodePlacement, MatchesTheReferenceDrawingOnACleanBackground) {
   const std::size_t stride = (static_cast<std::size_t>(outW) * outBpp + 31) / 32 * 4;
   PlantStaleBlock(stride * static_cast<std::size_t>(outH) + 54);
   HostBlock info, pixels;
-  ASSERT_EQ(DecodeCzToBitmap(file.data(), file.size(), k.outW, k.outH, k.offX, k.offY, 1, 1, 1, 1,
-                             k.depth, 0, PackedDib, info, pixels),
+  ASSERT_EQ(DecodeCzToBitmap(file.data(), file.size(), {k.outW, k.outH, k.depth},
+                             {k.offX, k.offY, {1, 1}, {1, 1}}, 0, PackedDib, info, pixels),
             Success);
   // Reading the bitmap also checks that the row filler is 0.
   const kit::Picture actual = kit::PictureOfBmp(pixels.Bytes(), HostBlockSize(pixels.Get()));
