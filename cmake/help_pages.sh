@@ -47,13 +47,25 @@ mv "$man_out.tmp" "$man_out"
 # --- bash completion. An option line of a help text reads
 # "  -o, --output DIR   description": the names before the first double
 # space, then an upper-case argument (DIR, N, PATH) or one literal value
-# (--as raw, --as bmp4d, ...), or nothing for a flag.
+# (--as raw, --as bmp4d, ...), or nothing for a flag. The usage lines name
+# options too, in brackets: "[-o OUT]", "[-k | --overwrite]".
 options_of() {
   awk '/^ +-/ {
     sub(/^ +/, ""); split($0, parts, /  /); n = split(parts[1], names, /, /)
     arg = ""
     if (split(names[n], last, / /) > 1) { names[n] = last[1]; arg = last[2] }
     for (i = 1; i <= n; i++) print names[i] "\t" arg
+  }
+  /^$/ { usage_done = 1 }
+  !usage_done && /^(usage: |       )/ {
+    line = $0
+    while (match(line, /\[[^][]*\]/)) {
+      n = split(substr(line, RSTART + 1, RLENGTH - 2), alternatives, / \| /)
+      for (i = 1; i <= n; i++)
+        if (split(alternatives[i], words, / /) >= 1 && words[1] ~ /^-/)
+          print words[1] "\t" (words[2] ~ /^[A-Z]/ ? words[2] : "")
+      line = substr(line, RSTART + RLENGTH)
+    }
   }' <<<"$1"
 }
 # What a command's first operand is, from its usage line: archives, pictures,
