@@ -39,31 +39,6 @@ std::uint64_t LzwMaxOutput(std::uint32_t codeCount) {
   return n * (n + 3) / 2;
 }
 
-bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                    std::uint8_t* output) {
-  LzwWorkspace workspace;
-  return DecodeLzwBlock(codes, codeCount, rawSize, output, workspace);
-}
-
-bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                    std::uint8_t* output, LzwWorkspace& workspace) {
-  if (rawSize == 0 || !AllocateLzwWorkspace(workspace)) return false;
-  // The caller's output is not laid out with a seed, so the block is decoded
-  // into scratch and its strings copied over. The scratch needs no more than
-  // the codes can produce, plus the reach of one chunk copy.
-  const std::uint64_t reach =
-      std::min<std::uint64_t>(rawSize, LzwMaxOutput(codeCount) + kShortString);
-  if (reach > UINT32_MAX - kLzwSeedSize) return false;
-  const auto region = static_cast<std::uint32_t>(reach);
-  std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[region + kLzwSeedSize]);
-  if (!scratch) return false;
-  std::uint8_t* base = scratch.get();
-  std::memcpy(base, output, region);
-  DecodeLzwRegion(codes, codeCount, rawSize, base, 0, region, workspace.entries.get());
-  std::memcpy(output, base, region);
-  return true;
-}
-
 void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                      std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
                      LzwEntry* entries) {

@@ -31,22 +31,13 @@ struct LzwWorkspace {
 };
 bool AllocateLzwWorkspace(LzwWorkspace& workspace);
 
-// Decodes `codeCount` little-endian u16 codes at `codes` into `output`, which
-// has room for `rawSize` bytes. A code above the next free one, a string that
-// would run past rawSize, or a full dictionary ends the block early; that is
-// still success; the bytes past the last string it wrote are left alone, or
-// hold 0 where its fast short-string copies reached. Fails, writing nothing,
-// only when rawSize is 0 or the dictionary or its scratch cannot be made.
-bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                    std::uint8_t* output);
-bool DecodeLzwBlock(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                    std::uint8_t* output, LzwWorkspace& workspace);
-
-// The same over one buffer holding both the block's region, `rawSize` bytes at
-// `regionOffset`, and a seed area of kLzwSeedSize bytes at `seedOffset`, apart
-// from it; every offset plus its size fits 32 bits. Bytes past the last string
-// of the region hold what they held, or 0 where short-string chunk copies
-// reached. `entries` has kLzwMaxEntries entries.
+// Decodes one block of `codeCount` little-endian u16 codes at `codes` into the
+// region of `base` of `rawSize` bytes at `regionOffset`, with a seed area of
+// kLzwSeedSize bytes at `seedOffset`, apart from it; every offset plus its
+// size fits 32 bits. A code above the next free one, a string that would run
+// past rawSize, or a full dictionary ends the block early. Bytes past the last
+// string of the region hold what they held, or 0 where short-string chunk
+// copies reached. `entries` has kLzwMaxEntries entries.
 void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
                      std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
                      LzwEntry* entries);

@@ -83,21 +83,6 @@ bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, std::size_t 
 
 }  // namespace
 
-bool DecodeCzPixels(const std::uint8_t* data, std::size_t length, CzHeader& header,
-                    CzPalette& palette, CzPixels& pixels, std::int32_t& stage) {
-  pixels = {};
-  stage = StageHeader;
-  std::size_t position = 0;
-  if (ReadCzHeader(data, length, position, header, palette) &&
-      DecodePixelBlock(data, length, position, header, palette, pixels, stage)) {
-    return true;
-  }
-  pixels = {};
-  header = {};
-  palette = {};
-  return false;
-}
-
 bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
                            const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
                            std::int32_t& stage) {

@@ -28,27 +28,22 @@ struct CzPixels {
   std::uint16_t bitsPerPixel = 0;  // 24 or 32
 };
 
-// On success `pixels` holds at least width x height pixels of the header's
-// size. On failure everything is released and `pixels` is empty.
-bool DecodeCzPixels(const std::uint8_t* data, std::size_t length, CzHeader& header,
-                    CzPalette& palette, CzPixels& pixels, std::int32_t& stage);
-
-// DecodeCzPixels once ReadCzHeader has brought `position` to the payload.
+// The payload once ReadCzHeader has brought `position` to it. On success
+// `pixels` holds at least width x height pixels of the header's size; on
+// failure everything is released, `pixels` is empty and `stage` tells where.
 bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
                            const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
                            std::int32_t& stage);
 
 // A CZ3 or CZ4 payload decompressed with its differences still in place, for
 // reconstruction elsewhere: CZ3 exactly height rows of the header's depth,
-// CZ4 at least the two planes. Stages and failures as in DecodeCzPixels.
+// CZ4 at least the two planes. Stages and failures as in DecodeCzPayloadPixels.
 bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::size_t position,
                           const CzHeader& header, CzBuffer& raw, std::int32_t& stage);
 
-// CZ3: rows that do not start a band hold differences from the row above.
-// The input must be exactly height rows of the header's depth.
-bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
-                     CzBuffer& out);
-// The same over a buffer the decoder owns, without a second buffer.
+// CZ3: rows that do not start a band hold differences from the row above;
+// undone in the buffer itself, which must be exactly height rows of the
+// header's depth.
 bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows);
 
 // CZ4: a colour plane (3 bytes a pixel) then an alpha plane, both stored as

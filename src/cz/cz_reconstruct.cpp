@@ -53,18 +53,6 @@ bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
   return true;
 }
 
-bool ReconstructRows(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
-                     CzBuffer& out) {
-  out = {};
-  if (bytes == nullptr || size == 0) return false;
-  CzBuffer buffer;
-  if (!AllocateCzBuffer(size, false, buffer)) return false;
-  std::memcpy(buffer.bytes.get(), bytes, size);
-  if (!ReconstructRowsInPlace(header, buffer)) return false;
-  out = std::move(buffer);
-  return true;
-}
-
 bool ReconstructPlanes(const CzHeader& header, const std::uint8_t* bytes, std::size_t size,
                        CzBuffer& out) {
   out = {};

@@ -5,32 +5,6 @@
 
 namespace vesmar {
 
-bool PlacePixels(const std::uint8_t* source, std::uint8_t* destination, std::int32_t srcWidth,
-                 std::int32_t srcHeight, std::int32_t dstWidth, std::int32_t dstHeight,
-                 std::uint16_t srcBpp, std::uint16_t dstBpp, std::int32_t srcX, std::int32_t srcY,
-                 std::int32_t srcExtW, std::int32_t srcExtH, std::int32_t dstX, std::int32_t dstY,
-                 std::int32_t dstExtW, std::int32_t dstExtH, std::uint8_t blend) {
-  PlaceRequest request;
-  request.source = source;
-  request.destination = destination;
-  request.srcWidth = srcWidth;
-  request.srcHeight = srcHeight;
-  request.dstWidth = dstWidth;
-  request.dstHeight = dstHeight;
-  request.srcBpp = srcBpp;
-  request.dstBpp = dstBpp;
-  request.srcX = srcX;
-  request.srcY = srcY;
-  request.srcExtW = srcExtW;
-  request.srcExtH = srcExtH;
-  request.dstX = dstX;
-  request.dstY = dstY;
-  request.dstExtW = dstExtW;
-  request.dstExtH = dstExtH;
-  request.blend = blend;
-  return PlacePixels(request);
-}
-
 bool PlacePixels(const PlaceRequest& request) {
   const bool unscaled = request.srcExtW == request.dstExtW && request.srcExtH == request.dstExtH;
   // Only a 32-bit source has alpha to blend by; anything else is copied (and a

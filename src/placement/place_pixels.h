@@ -21,11 +21,6 @@ struct PlaceRequest {
 // Picks the unscaled or scaled copy or blend path. Fails, writing nothing, on
 // absent pixels, an unsupported depth, a scaled source rectangle outside the
 // source, or a destination rectangle that misses the picture.
-bool PlacePixels(const std::uint8_t* source, std::uint8_t* destination, std::int32_t srcWidth,
-                 std::int32_t srcHeight, std::int32_t dstWidth, std::int32_t dstHeight,
-                 std::uint16_t srcBpp, std::uint16_t dstBpp, std::int32_t srcX, std::int32_t srcY,
-                 std::int32_t srcExtW, std::int32_t srcExtH, std::int32_t dstX, std::int32_t dstY,
-                 std::int32_t dstExtW, std::int32_t dstExtH, std::uint8_t blend);
 bool PlacePixels(const PlaceRequest& request);
 
 // Clips the rectangle (x, y, w, h) to 0..limit, moving the other rectangle's

@@ -22,19 +22,23 @@ std::vector<std::uint8_t> CodeBytes(const std::vector<std::uint16_t>& codes) {
   return out;
 }
 
-// Decodes one block into a buffer pre-filled with 0xEE to show what was written.
+// Decodes one block as DecodeCzBlocks does, its region first and the seed
+// behind it, in a buffer pre-filled with 0xEE to show what was written.
 std::vector<std::uint8_t> DecodeOne(const std::vector<std::uint16_t>& codes,
                                     std::uint32_t rawSize) {
-  std::vector<std::uint8_t> out(rawSize, 0xEE);
+  std::vector<std::uint8_t> buffer(rawSize + kLzwSeedSize, 0xEE);
   const std::vector<std::uint8_t> bytes = CodeBytes(codes);
-  EXPECT_TRUE(
-      DecodeLzwBlock(bytes.data(), static_cast<std::uint32_t>(codes.size()), rawSize, out.data()));
-  return out;
+  LzwWorkspace workspace;
+  EXPECT_TRUE(AllocateLzwWorkspace(workspace));
+  DecodeLzwRegion(bytes.data(), static_cast<std::uint32_t>(codes.size()), rawSize, buffer.data(), 0,
+                  rawSize, workspace.entries.get());
+  buffer.resize(rawSize);
+  return buffer;
 }
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(DecodeLzwBlock, WorkedExamples) {
+TEST(DecodeLzwRegion, WorkedExamples) {
   EXPECT_EQ(DecodeOne({0x41, 0x42, 0x101}, 4), (Bytes{0x41, 0x42, 0x41, 0x42}));
   EXPECT_EQ(DecodeOne({0x41, 0x100}, 3), (Bytes{0x41, 0x00, 0x41}));
   EXPECT_EQ(DecodeOne({0x41, 0x101}, 3), (Bytes{0x41, 0x41, 0x41}));
@@ -43,18 +47,18 @@ TEST(DecodeLzwBlock, WorkedExamples) {
   EXPECT_EQ(DecodeOne({0x41, 0x42, 0x102, 0x100}, 6), (Bytes{0x41, 0x42, 0x42, 0x42, 0x00, 0x41}));
 }
 
-TEST(DecodeLzwBlock, ACodeAboveNextEndsTheBlock) {
+TEST(DecodeLzwRegion, ACodeAboveNextEndsTheBlock) {
   // 0x41 defines 256; next is 257, so 0x102 stops; 0x42 is never reached.
   EXPECT_EQ(DecodeOne({0x41, 0x102, 0x42}, 4), (Bytes{0x41, 0xEE, 0xEE, 0xEE}));
 }
 
-TEST(DecodeLzwBlock, AStringThatDoesNotFitIsNotWritten) {
+TEST(DecodeLzwRegion, AStringThatDoesNotFitIsNotWritten) {
   // 41, then 257 would be 41 41: only one byte of room is left.
   EXPECT_EQ(DecodeOne({0x41, 0x101, 0x42}, 2), (Bytes{0x41, 0xEE}));
   EXPECT_EQ(DecodeOne({0x41, 0x42}, 1), (Bytes{0x41}));
 }
 
-TEST(DecodeLzwBlock, StopsWhenTheDictionaryIsFull) {
+TEST(DecodeLzwRegion, StopsWhenTheDictionaryIsFull) {
   // Every code defines an entry; after 65,280 codes entry 65,535 exists and
   // the 65,281st code is not decoded.
   std::vector<std::uint16_t> codes(65281, 0x41);
@@ -64,14 +68,17 @@ TEST(DecodeLzwBlock, StopsWhenTheDictionaryIsFull) {
   EXPECT_NE(out[65280], 0x42);
 }
 
-TEST(DecodeLzwBlock, FailsWithoutWritingOnZeroRawSize) {
+TEST(DecodeLzwRegion, WritesNothingIntoAnEmptyRegion) {
+  EXPECT_EQ(DecodeOne({0x41, 0x42}, 0), Bytes{});
+  Bytes buffer(1 + kLzwSeedSize, 0xEE);
   const Bytes codes = CodeBytes({0x41});
-  std::uint8_t out = 0xEE;
-  EXPECT_FALSE(DecodeLzwBlock(codes.data(), 1, 0, &out));
-  EXPECT_EQ(out, 0xEE);
+  LzwWorkspace workspace;
+  ASSERT_TRUE(AllocateLzwWorkspace(workspace));
+  DecodeLzwRegion(codes.data(), 1, 0, buffer.data(), 0, 1, workspace.entries.get());
+  EXPECT_EQ(buffer[0], 0xEE);
 }
 
-TEST(DecodeLzwBlock, LongRunsDecodeExactly) {
+TEST(DecodeLzwRegion, LongRunsDecodeExactly) {
   // A run of one byte builds ever longer entries (the KwKwK case each time).
   const Bytes raw(60000, 0x7F);
   const std::vector<kit::LzwBlock> blocks = kit::LzwEncode(raw);

@@ -3,6 +3,7 @@
 // stops at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "cz/cz_lzw.h"
@@ -18,11 +19,22 @@ Bytes PixelBytes(const CzPixels& p) {
   return Bytes(p.pixels.bytes.get(), p.pixels.bytes.get() + p.pixels.size);
 }
 
-// Decodes and reports the stage; on success `pixels` is filled.
+// Decodes as a draw does, header then payload, and reports the stage; on
+// success `pixels` is filled.
 bool Decode(const Bytes& file, CzPixels& pixels, std::int32_t& stage) {
   CzHeader header;
   CzPalette palette;
-  return DecodeCzPixels(file.data(), file.size(), header, palette, pixels, stage);
+  std::size_t position = 0;
+  stage = StageHeader;
+  return ReadCzHeader(file.data(), file.size(), position, header, palette) &&
+         DecodeCzPayloadPixels(file.data(), file.size(), position, header, palette, pixels, stage);
+}
+
+// CZ3 rows reconstructed in a buffer of their own, as the decoder does.
+bool ReconstructRows(const CzHeader& header, const Bytes& raw, CzBuffer& out) {
+  if (!AllocateCzBuffer(raw.size(), false, out)) return false;
+  std::copy(raw.begin(), raw.end(), out.bytes.get());
+  return ReconstructRowsInPlace(header, out);
 }
 
 Bytes Ramp(std::size_t count, int mul) {
@@ -36,8 +48,8 @@ struct FormatCase {
   std::uint16_t bpp;
   std::uint16_t width, height;
 };
-class DecodeCzPixelsFormats : public testing::TestWithParam<FormatCase> {};
-TEST_P(DecodeCzPixelsFormats, GiveBackThePixelsWritten) {
+class DecodeCzPayloadPixelsFormats : public testing::TestWithParam<FormatCase> {};
+TEST_P(DecodeCzPayloadPixelsFormats, GiveBackThePixelsWritten) {
   const FormatCase& k = GetParam();
   kit::CzImage image;
   image.format = k.format;
@@ -55,7 +67,7 @@ TEST_P(DecodeCzPixelsFormats, GiveBackThePixelsWritten) {
   EXPECT_EQ(pixels.bitsPerPixel, depth * 8);
   EXPECT_EQ(PixelBytes(pixels), image.pixels);
 }
-INSTANTIATE_TEST_SUITE_P(All, DecodeCzPixelsFormats,
+INSTANTIATE_TEST_SUITE_P(All, DecodeCzPayloadPixelsFormats,
                          testing::Values(FormatCase{0, 24, 5, 3}, FormatCase{0, 32, 4, 4},
                                          FormatCase{1, 24, 7, 2}, FormatCase{1, 32, 3, 5},
                                          FormatCase{3, 24, 5, 7}, FormatCase{3, 32, 6, 4},
@@ -71,7 +83,7 @@ TEST(ReconstructRows, HeightFourCopiesRowsZeroAndTwo) {
   header.bitsPerPixel = 24;
   const Bytes raw = {10, 20, 30, 1, 2, 3, 0xF0, 5, 6, 0x20, 0xFF, 1};
   CzBuffer out;
-  ASSERT_TRUE(ReconstructRows(header, raw.data(), raw.size(), out));
+  ASSERT_TRUE(ReconstructRows(header, raw, out));
   const Bytes want = {10, 20, 30, 11, 22, 33, 0xF0, 5, 6, 0x10, 4, 7};
   EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), want);
 }
@@ -83,7 +95,7 @@ TEST(ReconstructRows, HeightThreeCopiesEveryRow) {
   header.bitsPerPixel = 24;
   const Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   CzBuffer out;
-  ASSERT_TRUE(ReconstructRows(header, raw.data(), raw.size(), out));
+  ASSERT_TRUE(ReconstructRows(header, raw, out));
   EXPECT_EQ(Bytes(out.bytes.get(), out.bytes.get() + out.size), raw);
 }
 
@@ -94,7 +106,7 @@ TEST(ReconstructRows, HeightSevenStartsBandsAtZeroThreeSix) {
   header.bitsPerPixel = 32;
   Bytes raw(28, 1);
   CzBuffer out;
-  ASSERT_TRUE(ReconstructRows(header, raw.data(), raw.size(), out));
+  ASSERT_TRUE(ReconstructRows(header, raw, out));
   const int want[7] = {1, 2, 3, 1, 2, 3, 1};
   for (int y = 0; y < 7; ++y) EXPECT_EQ(out.bytes[y * 4], want[y]) << y;
 }
@@ -120,7 +132,7 @@ TEST(ReconstructPlanes, AddsBothPlanesToTheRowAbove) {
             (Bytes{1, 2, 3, 200, 2, 3, 4, 210, 0xF0, 0, 0, 7, 0x10, 1, 2, 6}));
 }
 
-TEST(DecodeCzPixels, ExpandsEightBitImagesThroughThePalette) {
+TEST(DecodeCzPayloadPixels, ExpandsEightBitImagesThroughThePalette) {
   for (int format : {0, 1, 3}) {
     kit::CzImage image;
     image.format = format;
@@ -141,7 +153,7 @@ TEST(DecodeCzPixels, ExpandsEightBitImagesThroughThePalette) {
   }
 }
 
-TEST(DecodeCzPixels, Cz4IsRgbaWhateverTheHeaderDepth) {
+TEST(DecodeCzPayloadPixels, Cz4IsRgbaWhateverTheHeaderDepth) {
   for (std::uint16_t bpp : {std::uint16_t{8}, std::uint16_t{24}, std::uint16_t{32}}) {
     kit::CzImage image;
     image.format = 4;
@@ -157,7 +169,7 @@ TEST(DecodeCzPixels, Cz4IsRgbaWhateverTheHeaderDepth) {
   }
 }
 
-TEST(DecodeCzPixels, Cz4WithExtraDecodedBytesDecodes) {
+TEST(DecodeCzPayloadPixels, Cz4WithExtraDecodedBytesDecodes) {
   kit::CzImage image;
   image.format = 4;
   image.width = 2;
@@ -234,19 +246,15 @@ std::vector<StageCase> StageCases() {
   };
 }
 
-class DecodeCzPixelsFails : public testing::TestWithParam<StageCase> {};
-TEST_P(DecodeCzPixelsFails, AtItsStage) {
+class DecodeCzPayloadPixelsFails : public testing::TestWithParam<StageCase> {};
+TEST_P(DecodeCzPayloadPixelsFails, AtItsStage) {
   CzPixels pixels;
   std::int32_t stage = -1;
-  CzHeader header;
-  CzPalette palette;
-  EXPECT_FALSE(DecodeCzPixels(GetParam().file.data(), GetParam().file.size(), header, palette,
-                              pixels, stage));
+  EXPECT_FALSE(Decode(GetParam().file, pixels, stage));
   EXPECT_EQ(stage, GetParam().stage);
   EXPECT_EQ(pixels.pixels.bytes, nullptr);
-  EXPECT_EQ(header.width, 0);
 }
-INSTANTIATE_TEST_SUITE_P(Stages, DecodeCzPixelsFails, testing::ValuesIn(StageCases()),
+INSTANTIATE_TEST_SUITE_P(Stages, DecodeCzPayloadPixelsFails, testing::ValuesIn(StageCases()),
                          [](const testing::TestParamInfo<StageCase>& param) {
                            return std::string(param.param.name);
                          });

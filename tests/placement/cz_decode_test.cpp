@@ -283,6 +283,24 @@ TEST(DecodeCzToBitmap, AllocationFailuresReportOutOfMemory) {
   }
 }
 
+// Cut inside the extension or the tail it announces: refused as invalid before
+// any block is asked for, so even a host out of memory hears "invalid".
+TEST(DecodeCzToBitmap, AHeaderCutShortFailsBeforeAllocating) {
+  kit::CzImage image = Valid();
+  image.headerLength = 36;
+  const Bytes file = kit::WriteCz(image);
+  for (std::size_t keep : {16u, 27u, 28u, 35u}) {
+    for (OutputShape shape : {SeparateBlocks, PackedDib}) {
+      HostBlock info, pixels;
+      SetHostAllocFailureAfter(0);
+      const ResultCode result = DecodeCzToBitmap(file.data(), keep, {}, {}, 0, shape, info, pixels);
+      SetHostAllocFailureAfter(-1);
+      EXPECT_EQ(result, Failure) << keep;
+      EXPECT_FALSE(pixels);
+    }
+  }
+}
+
 TEST(DecodeCzToBitmap, HugeHeaderWithATinyPayloadFailsWithoutAllocating) {
   kit::CzImage image;
   image.format = 4;
@@ -345,6 +363,39 @@ TEST(OverlayCzImage, CopiesATwentyFourBitImage) {
   const Bytes want = {0x80, 0x80, 0x80, 3, 2, 1};
   EXPECT_EQ(Bytes(DibPixels(dib), DibPixels(dib) + 6), want);
 }
+
+// A one-pixel image whose extension puts it at column 1 of a 3 x 1 bounds:
+// the extension counts from header length 16 on, for the overlay and for the
+// decode alike, whatever else the header holds.
+class OwnOffsetsByHeaderLength : public testing::TestWithParam<std::uint32_t> {};
+TEST_P(OwnOffsetsByHeaderLength, CountFromSixteen) {
+  kit::CzImage image;
+  image.format = 0;
+  image.bpp = 24;
+  image.headerLength = GetParam();
+  image.offsetX = 1;
+  image.boundsWidth = 3;
+  image.boundsHeight = 1;
+  image.tailValue = 5;
+  image.pixels = {1, 2, 3};
+  const Bytes file = kit::WriteCz(image);
+  const bool extended = GetParam() >= 16;
+
+  Dib dib;
+  ASSERT_TRUE(CreateDib(24, 3, 1, true, 0x80, dib));
+  ASSERT_TRUE(OverlayCzImage(file.data(), file.size(), {}, dib));
+  const Bytes overlaid = extended ? Bytes{0x80, 0x80, 0x80, 3, 2, 1, 0x80, 0x80, 0x80}
+                                  : Bytes{3, 2, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  EXPECT_EQ(Bytes(DibPixels(dib), DibPixels(dib) + 9), overlaid);
+
+  Dib decoded;
+  ASSERT_TRUE(DecodeCzBase(file.data(), file.size(), {}, {}, decoded));
+  ASSERT_EQ(DibWidth(decoded), extended ? 3 : 1);
+  const Bytes drawn = extended ? Bytes{0, 0, 0, 3, 2, 1, 0, 0, 0} : Bytes{3, 2, 1};
+  EXPECT_EQ(Bytes(DibPixels(decoded), DibPixels(decoded) + drawn.size()), drawn);
+}
+INSTANTIATE_TEST_SUITE_P(Lengths, OwnOffsetsByHeaderLength,
+                         testing::Values(0u, 15u, 16u, 17u, 28u, 29u, 36u, 1000u));
 
 TEST(OverlayCzImage, FailsLeavingTheDibUntouched) {
   Dib dib;

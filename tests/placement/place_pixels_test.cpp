@@ -27,6 +27,32 @@ struct Case {
   int blend;
 };
 
+PlaceRequest RequestOf(const Case& k, const std::uint8_t* source, std::uint8_t* destination) {
+  PlaceRequest r;
+  r.source = source;
+  r.destination = destination;
+  r.srcWidth = k.srcW;
+  r.srcHeight = k.srcH;
+  r.dstWidth = k.dstW;
+  r.dstHeight = k.dstH;
+  r.srcBpp = static_cast<std::uint16_t>(k.srcBpp);
+  r.dstBpp = static_cast<std::uint16_t>(k.dstBpp);
+  r.srcX = k.srcX;
+  r.srcY = k.srcY;
+  r.srcExtW = k.sew;
+  r.srcExtH = k.seh;
+  r.dstX = k.dx;
+  r.dstY = k.dy;
+  r.dstExtW = k.dew;
+  r.dstExtH = k.deh;
+  r.blend = static_cast<std::uint8_t>(k.blend);
+  return r;
+}
+
+bool Place(const Case& k, const Bytes& source, Bytes& destination) {
+  return PlacePixels(RequestOf(k, source.data(), destination.data()));
+}
+
 // Writes one source pixel value (R, G, B, A ints) to the destination bytes.
 void Put(const int* s, int srcBpp, int dstBpp, bool blend, std::uint8_t* d) {
   if (blend && srcBpp == 32) {
@@ -113,11 +139,7 @@ TEST_P(PlacePixelsMatches, TheReference) {
   Bytes dst = Noise(static_cast<std::size_t>(Stride(k.dstW, k.dstBpp) * k.dstH), 2);
   Bytes want = dst;
   const bool ok = Reference(k, src, want);
-  EXPECT_EQ(PlacePixels(src.data(), dst.data(), k.srcW, k.srcH, k.dstW, k.dstH,
-                        static_cast<std::uint16_t>(k.srcBpp), static_cast<std::uint16_t>(k.dstBpp),
-                        k.srcX, k.srcY, k.sew, k.seh, k.dx, k.dy, k.dew, k.deh,
-                        static_cast<std::uint8_t>(k.blend)),
-            ok);
+  EXPECT_EQ(Place(k, src, dst), ok);
   EXPECT_EQ(dst, want);  // on failure: untouched
 }
 
@@ -159,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, PlacePixelsMatches, testing::ValuesIn(Cases()));
 
 // Hand-worked bytes: one 32-bit source pixel blended over a 32-bit one.
 Bytes BlendOne(Bytes source, Bytes destination, int dstBpp) {
-  PlacePixels(source.data(), destination.data(), 1, 1, 1, 1, 32, static_cast<std::uint16_t>(dstBpp),
-              0, 0, 1, 1, 0, 0, 1, 1, 1);
+  Place({1, 1, 32, 1, 1, dstBpp, 0, 0, 1, 1, 0, 0, 1, 1, 1}, source, destination);
   return destination;
 }
 
@@ -175,10 +196,54 @@ TEST(PlacePixels, BlendWorkedExamples) {
   EXPECT_EQ(BlendOne({0, 0, 0, 1}, {0, 0, 0, 100}, 32)[3], 1 + 100);
 }
 
+// Every source alpha against every destination alpha (and, per source
+// alpha, 256 destination colours), in one blend of a 256 x 256 image onto one
+// of the same size, checked against the per-pixel rule.
+TEST(PlacePixels, BlendMatchesTheRuleForEveryAlphaPair) {
+  for (int dstBpp : {32, 24}) {
+    const int db = dstBpp / 8;
+    const int stride = Stride(256, dstBpp);
+    Bytes src(256 * 256 * 4), dst(static_cast<std::size_t>(stride * 256));
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        std::uint8_t* s = &src[static_cast<std::size_t>((y * 256 + x) * 4)];
+        s[0] = static_cast<std::uint8_t>(y);        // R
+        s[1] = static_cast<std::uint8_t>(255 - y);  // G
+        s[2] = static_cast<std::uint8_t>(x * 7 + y);
+        s[3] = static_cast<std::uint8_t>(x);  // alpha: the column
+        // Picture row y is stored row 255 - y; its alpha is the row.
+        std::uint8_t* d = &dst[static_cast<std::size_t>((255 - y) * stride + x * db)];
+        d[0] = static_cast<std::uint8_t>(y);
+        d[1] = static_cast<std::uint8_t>(x ^ y);
+        d[2] = static_cast<std::uint8_t>(255 - y);
+        if (db == 4) d[3] = static_cast<std::uint8_t>(y);
+      }
+    }
+    Bytes want = dst;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const std::uint8_t* s = &src[static_cast<std::size_t>((y * 256 + x) * 4)];
+        const int pixel[4] = {s[0], s[1], s[2], s[3]};
+        Put(pixel, 32, dstBpp, true, &want[static_cast<std::size_t>((255 - y) * stride + x * db)]);
+      }
+    }
+    ASSERT_TRUE(
+        Place({256, 256, 32, 256, 256, dstBpp, 0, 0, 256, 256, 0, 0, 256, 256, 1}, src, dst));
+    for (std::size_t i = 0; i < dst.size(); ++i) {
+      if (dst[i] != want[i]) {
+        const int row = static_cast<int>(i) / stride, column = (static_cast<int>(i) % stride) / db;
+        FAIL() << dstBpp << "-bit: source alpha " << column << " over destination row " << 255 - row
+               << ", byte " << (static_cast<int>(i) % stride) % db << ": got " << int{dst[i]}
+               << ", want " << int{want[i]};
+      }
+    }
+  }
+}
+
 TEST(PlacePixels, TwentyFourBitSourceWithBlendIsCopied) {
   Bytes src = {10, 20, 30};
   Bytes dst = {0, 0, 0, 0};
-  ASSERT_TRUE(PlacePixels(src.data(), dst.data(), 1, 1, 1, 1, 24, 32, 0, 0, 1, 1, 0, 0, 1, 1, 1));
+  ASSERT_TRUE(Place({1, 1, 24, 1, 1, 32, 0, 0, 1, 1, 0, 0, 1, 1, 1}, src, dst));
   EXPECT_EQ(dst, (Bytes{30, 20, 10, 255}));
 }
 
@@ -186,8 +251,7 @@ TEST(PlacePixels, NegativeDestinationXSkipsLeadingColumns) {
   Bytes src(12 * 3);
   for (int i = 0; i < 12; ++i) src[i * 3] = static_cast<std::uint8_t>(i);  // R = column
   Bytes dst(4, 0xEE);
-  ASSERT_TRUE(
-      PlacePixels(src.data(), dst.data(), 12, 1, 1, 1, 24, 24, 0, 0, 12, 1, -10, 0, 12, 1, 0));
+  ASSERT_TRUE(Place({12, 1, 24, 1, 1, 24, 0, 0, 12, 1, -10, 0, 12, 1, 0}, src, dst));
   EXPECT_EQ(dst[2], 10);  // R of source column 10 at destination column 0
 }
 
@@ -197,8 +261,7 @@ TEST(PlacePixels, EightEightStepsDoubling) {
   Bytes src(100 * 3, 0);
   for (int i = 0; i < 100; ++i) src[i * 3] = static_cast<std::uint8_t>(i * 2);
   Bytes dst(static_cast<std::size_t>(Stride(200, 24)), 0);
-  ASSERT_TRUE(
-      PlacePixels(src.data(), dst.data(), 100, 1, 200, 1, 24, 24, 0, 0, 100, 1, 0, 0, 200, 1, 0));
+  ASSERT_TRUE(Place({100, 1, 24, 200, 1, 24, 0, 0, 100, 1, 0, 0, 200, 1, 0}, src, dst));
   EXPECT_EQ(dst[0 * 3 + 2], 0);
   EXPECT_EQ(dst[1 * 3 + 2], 1);
   EXPECT_EQ(dst[2 * 3 + 2], 2);
@@ -209,7 +272,7 @@ TEST(PlacePixels, EightEightStepsDoubling) {
 TEST(PlacePixels, EightEightStepsThreeToTwo) {
   Bytes src = {0, 0, 0, 100, 0, 0, 200, 0, 0};
   Bytes dst(8, 0);
-  ASSERT_TRUE(PlacePixels(src.data(), dst.data(), 3, 1, 2, 1, 24, 24, 0, 0, 3, 1, 0, 0, 2, 1, 0));
+  ASSERT_TRUE(Place({3, 1, 24, 2, 1, 24, 0, 0, 3, 1, 0, 0, 2, 1, 0}, src, dst));
   EXPECT_EQ(dst[2], 0);
   EXPECT_EQ(dst[5], 150);  // ix 1, wx 128
 }
@@ -218,12 +281,12 @@ TEST(PlacePixels, UnscaledTakesTopRowsScaledTakesBottomRows) {
   // Three 1-pixel rows, R = 10, 20, 30 from the top; draw two of them.
   Bytes src = {10, 0, 0, 20, 0, 0, 30, 0, 0};
   Bytes dst(8, 0);  // 1 x 2, 24-bit: stride 4
-  ASSERT_TRUE(PlacePixels(src.data(), dst.data(), 1, 3, 1, 2, 24, 24, 0, 0, 1, 2, 0, 0, 1, 2, 0));
+  ASSERT_TRUE(Place({1, 3, 24, 1, 2, 24, 0, 0, 1, 2, 0, 0, 1, 2, 0}, src, dst));
   EXPECT_EQ(dst[4 + 2], 10);  // top picture row is the second stored row
   EXPECT_EQ(dst[0 + 2], 20);
   // Scaled 1x2 -> 1x4 (into a 1x4 picture): samples the bottom two rows.
   Bytes tall(16, 0);
-  ASSERT_TRUE(PlacePixels(src.data(), tall.data(), 1, 3, 1, 4, 24, 24, 0, 0, 1, 2, 0, 0, 1, 4, 0));
+  ASSERT_TRUE(Place({1, 3, 24, 1, 4, 24, 0, 0, 1, 2, 0, 0, 1, 4, 0}, src, tall));
   // Stored rows from the bottom: v = 0, 128, 256, 384 -> 30, 25, 20, 20.
   EXPECT_EQ(tall[0 + 2], 30);
   EXPECT_EQ(tall[4 + 2], 25);
@@ -233,11 +296,14 @@ TEST(PlacePixels, UnscaledTakesTopRowsScaledTakesBottomRows) {
 
 TEST(PlacePixels, RefusesAbsentPixelsAndOtherDepths) {
   Bytes src(16, 1), dst(16, 0);
-  EXPECT_FALSE(PlacePixels(nullptr, dst.data(), 1, 1, 1, 1, 32, 32, 0, 0, 1, 1, 0, 0, 1, 1, 0));
-  EXPECT_FALSE(PlacePixels(src.data(), nullptr, 1, 1, 1, 1, 32, 32, 0, 0, 1, 1, 0, 0, 1, 1, 1));
-  EXPECT_FALSE(PlacePixels(src.data(), dst.data(), 1, 1, 1, 1, 16, 32, 0, 0, 1, 1, 0, 0, 1, 1, 0));
-  EXPECT_FALSE(PlacePixels(src.data(), dst.data(), 1, 1, 1, 1, 32, 16, 0, 0, 1, 1, 0, 0, 1, 1, 1));
-  EXPECT_FALSE(PlacePixels(src.data(), dst.data(), 1, 1, 2, 2, 8, 32, 0, 0, 1, 1, 0, 0, 2, 2, 0));
+  const Case one = {1, 1, 32, 1, 1, 32, 0, 0, 1, 1, 0, 0, 1, 1, 0};
+  EXPECT_FALSE(PlacePixels(RequestOf(one, nullptr, dst.data())));
+  Case blend = one;
+  blend.blend = 1;
+  EXPECT_FALSE(PlacePixels(RequestOf(blend, src.data(), nullptr)));
+  EXPECT_FALSE(Place({1, 1, 16, 1, 1, 32, 0, 0, 1, 1, 0, 0, 1, 1, 0}, src, dst));
+  EXPECT_FALSE(Place({1, 1, 32, 1, 1, 16, 0, 0, 1, 1, 0, 0, 1, 1, 1}, src, dst));
+  EXPECT_FALSE(Place({1, 1, 8, 2, 2, 32, 0, 0, 1, 1, 0, 0, 2, 2, 0}, src, dst));
   EXPECT_EQ(dst, Bytes(16, 0));
 }
 

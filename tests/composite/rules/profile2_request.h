@@ -25,6 +25,7 @@ struct RuleRequest {
   std::uint16_t boundsHeight = 820;
   std::optional<std::uint16_t> tail = std::nullopt;  // a 36-byte header carrying tailValue
   std::int32_t virtualNumber = 0;
+  std::size_t keep = 0;  // header bytes the entry keeps; 0: all of them
 };
 
 struct RuleOutcome {
@@ -48,6 +49,7 @@ inline std::vector<std::uint8_t> HeaderBytes(const RuleRequest& request) {
 inline RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
                                FileHandle file = kInvalidFile, CompositionRule start = {}) {
   std::vector<std::uint8_t> bytes = HeaderBytes(request);
+  if (request.keep != 0) bytes.resize(request.keep);
   char nameBuffer[kNameBufferSize] = {};
   std::memcpy(nameBuffer, request.name.data(), request.name.size());
   const std::uint32_t position =

@@ -183,6 +183,25 @@ TEST(Profile2Character, WithoutTailOffsetYIsLeftAsItWas) {
   EXPECT_EQ(got.rule.offsetY, 7);
 }
 
+// The header announces a tail; the entry is cut at each length around its end
+// and the extension's. Only a whole tail sets offsetY; without a whole
+// extension there is no rule at all.
+TEST(Profile2Character, OnlyAWholeTailSetsOffsetY) {
+  const PakIndex index = CountOnlyIndex(1910);
+  const struct {
+    std::size_t keep;
+    std::int32_t canvasWidth;  // 960 once the branch applies
+    std::int32_t offsetY;
+  } cases[] = {{15, 0, 7}, {27, 0, 7}, {28, 960, 7}, {29, 960, 7}, {35, 960, 7}, {36, 960, 30}};
+  for (const auto& k : cases) {
+    const RuleOutcome got =
+        RunProfile2({.name = "1000", .path = kCharPath, .tail = 850, .keep = k.keep}, index,
+                    kInvalidFile, {.offsetY = 7});
+    EXPECT_EQ(got.rule.canvasWidth, k.canvasWidth) << k.keep;
+    EXPECT_EQ(got.rule.offsetY, k.offsetY) << k.keep;
+  }
+}
+
 TEST(Profile2Character, OtherBoundsEndTheBranchWithNothingSet) {
   const PakIndex index = CountOnlyIndex(1910);
   for (auto [w, h] : {std::pair<int, int>{1280, 720}, {1280, 821}, {1279, 820}, {820, 1280}}) {
