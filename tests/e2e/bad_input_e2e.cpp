@@ -122,9 +122,9 @@ TEST(LargeArchive, EntriesBeyond65536AreThemselves) {
   CliResult r =
       RunVesmar({"extract", dir / "huge.pak", "65537", "70000", "00001", "-o", dir / "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFile(dir / "out/65537"), plan.entries[65536].bytes);
-  EXPECT_EQ(ReadFile(dir / "out/70000"), plan.entries[69999].bytes);
-  EXPECT_EQ(ReadFile(dir / "out/00001"), plan.entries[0].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/65537.CZ3"), plan.entries[65536].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/70000.CZ3"), plan.entries[69999].bytes);
+  EXPECT_EQ(ReadFile(dir / "out/00001.CZ3"), plan.entries[0].bytes);
 }
 
 // An entry that cannot be converted is named with its result code; the other
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{{}, "usage: vesmar"},
                       UsageCase{{"unpack", "a.pak"}, "unknown command"},
                       UsageCase{{"extract"}, "needs an ARCHIVE"},
-                      UsageCase{{"list"}, "exactly one ARCHIVE"},
+                      UsageCase{{"list"}, "needs an ARCHIVE"},
                       UsageCase{{"extract", "a.pak", "--as", "jpeg"}, "--as takes"},
                       UsageCase{{"extract", "a.pak", "--jobs", "0"}, "--jobs takes"},
                       UsageCase{{"extract", "a.pak", "-j"}, "needs a value"},

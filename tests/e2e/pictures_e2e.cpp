@@ -91,7 +91,8 @@ TEST(ExactPictures, SolidVirtualEntries) {
   std::vector<Rgba> black(960 * 720, Rgba{0, 0, 0, 255});
   std::vector<Rgba> white(960 * 720, Rgba{255, 255, 255, 255});
   EXPECT_EQ(ReadFile(out / "#kuro.bmp"), ExpectedBmp(960, 720, 24, black));
-  EXPECT_EQ(ReadFile(out / "#SIRO.bmp"), ExpectedBmp(960, 720, 24, white));
+  // Written under the name the plug-in lists, not as typed.
+  EXPECT_EQ(ReadFile(out / "#siro.bmp"), ExpectedBmp(960, 720, 24, white));
 }
 
 TEST(ExactPictures, MosaicTilesInTheirQuadrants) {

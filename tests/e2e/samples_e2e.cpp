@@ -41,11 +41,20 @@ TEST(List, ShowsEveryEntryWithSizeMethodAndPosition) {
     while (start < r.out.size()) {
       std::size_t end = r.out.find('\n', start);
       std::string line = r.out.substr(start, end - start);
-      if (line.rfind(entry.name + "." + format + " ", 0) == 0) {
+      const std::string name = "  " + entry.name + "." + format;
+      if (line.size() > name.size() &&
+          line.compare(line.size() - name.size(), name.size(), name) == 0) {
         found = true;
-        EXPECT_TRUE(Contains(line, " " + std::to_string(entry.bytes.size()) + " ")) << line;
+        EXPECT_EQ(
+            line.rfind(std::to_string(entry.bytes.size()) + "  ", line.find_first_not_of(' ')),
+            line.find_first_not_of(' '))
+            << line;
         EXPECT_TRUE(Contains(line, " " + format + " ")) << line;
         EXPECT_TRUE(Contains(line, position)) << line;
+        // The picture's size and depth, from its header.
+        const std::string picture =
+            std::to_string(entry.picture.width) + "x" + std::to_string(entry.picture.height) + "x";
+        EXPECT_TRUE(Contains(line, picture)) << line;
       }
       if (end == std::string::npos) break;
       start = end + 1;
@@ -61,7 +70,7 @@ TEST(List, JsonNamesNumberedEntriesOfArchivesWithoutNames) {
     EXPECT_TRUE(Contains(r.out, std::string("\"name\": \"") + name + "\"")) << name << r.out;
   }
   EXPECT_TRUE(Contains(r.out, "\"position\": 4}"));
-  EXPECT_EQ(r.out.front(), '[');
+  EXPECT_EQ(r.out.front(), '{');
 }
 
 TEST(ExtractRaw, WritesStoredBytesAndUnwrapsOggAudio) {
@@ -82,9 +91,10 @@ TEST(ExtractRaw, NamedEntriesOnly) {
   CliResult r = RunVesmar(
       {"extract", SamplePath("misc/audio.pak"), "readme.txt", "VOICE01", "-o", out.path()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(FilesUnder(out.path()), (std::vector<std::string>{"VOICE01", "readme.txt"}));
-  EXPECT_EQ(ReadFile(out / "VOICE01"), samples::OggStream(1, 300));
-  EXPECT_TRUE(Contains(r.out, "wrote 2 file(s)")) << r.out;
+  // Written under the stored name and extension, not as typed.
+  EXPECT_EQ(FilesUnder(out.path()), (std::vector<std::string>{"readme.txt", "voice01.ogg"}));
+  EXPECT_EQ(ReadFile(out / "voice01.ogg"), samples::OggStream(1, 300));
+  EXPECT_TRUE(Contains(r.out, "wrote 2 files")) << r.out;
 }
 
 TEST(ExtractRaw, UnknownNameFailsAndIsNamed) {

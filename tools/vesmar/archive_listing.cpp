@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "archive_inspection.h"
+#include "native_files.h"
+#include "utf8_paths.h"
 
 namespace vesmar_cli {
 
@@ -80,7 +83,7 @@ bool IsCzPicture(const EntryRecord& entry) {
 bool CheckInputFile(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code code;
-  fs::file_status status = fs::status(path, code);
+  fs::file_status status = fs::status(PathOf(path), code);
   if (code || !fs::exists(status)) {
     error = path + ": no such file";
     return false;
@@ -93,8 +96,8 @@ bool CheckInputFile(const std::string& path, std::string& error) {
     error = path + ": not a regular file";
     return false;
   }
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) {
+  vesmar::ScopedFile probe(OpenForReading(path));
+  if (!probe.IsOpen()) {
     error = path + ": cannot be opened for reading";
     return false;
   }
@@ -103,17 +106,29 @@ bool CheckInputFile(const std::string& path, std::string& error) {
 
 bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error) {
   head.assign(2048, 0);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  vesmar::ScopedFile file(OpenForReading(path));
+  if (!file.IsOpen()) {
     error = path + ": cannot be opened for reading";
     return false;
   }
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  if (in.bad()) {
-    error = path + ": read error";
-    return false;
+  std::uint32_t total = 0;
+  while (total < head.size()) {
+    std::uint32_t got = 0;
+    if (!vesmar::ReadFileSome(file.Get(), head.data() + total,
+                              static_cast<std::uint32_t>(head.size()) - total, got)) {
+      error = path + ": read error";
+      return false;
+    }
+    if (got == 0) break;
+    total += got;
   }
   return true;
+}
+
+bool PluginPathOf(const std::string& path, std::string& pluginPath, std::string& error) {
+  if (AnsiPathOf(path, pluginPath)) return true;
+  error = path + ": the name cannot be given to the plug-in in this system's code page";
+  return false;
 }
 
 bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
@@ -122,17 +137,27 @@ bool ListArchive(const PluginApi& api, const std::string& path, std::vector<Entr
   if (!CheckInputFile(path, error)) return false;
   std::vector<std::uint8_t> head;
   if (!ReadHead(path, head, error)) return false;
+  std::string pluginPath;
+  if (!PluginPathOf(path, pluginPath, error)) return false;
   // The head is passed by address, as hosts that read it themselves do.
-  if (api.isSupported(path.c_str(), reinterpret_cast<std::intptr_t>(head.data())) != 1) {
+  if (api.isSupported(pluginPath.c_str(), reinterpret_cast<std::intptr_t>(head.data())) != 1) {
     error = path + ": not an archive the plug-in supports (it takes *.pak files with a valid " +
             "header)";
     return false;
   }
   PluginBlock list(api);
-  std::int32_t code = api.getArchiveInfo(path.c_str(), 0, 0, list.Out());
+  std::int32_t code = api.getArchiveInfo(pluginPath.c_str(), 0, 0, list.Out());
   if (code != 0 || list.Empty()) {
-    error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) +
-            "); it may be damaged or truncated";
+    // The host's own look at the file says why, where it can.
+    ArchiveInspection inspection;
+    std::string why;
+    if (!InspectArchive(path, inspection, why)) {
+      // `why` already says what is wrong with the index.
+    } else {
+      why = DiagnoseListing(inspection);
+    }
+    error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) + ")";
+    error += why.empty() ? std::string("; it may be damaged or cut short") : ": " + why;
     return false;
   }
   std::size_t size = list.Size();

@@ -16,7 +16,7 @@ struct ParsedOption {
 };
 
 struct CommandLine {
-  std::string command;  // "info", "list", "extract", "picture" or "" (none given)
+  std::string command;  // "info", "list", "extract", "picture", "help" or "" (none given)
   std::vector<std::string> positional;
   std::vector<ParsedOption> options;
 
@@ -26,6 +26,9 @@ struct CommandLine {
 
 // False on a malformed command line; `error` then names the problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// Whether `word` is one of the command words.
+bool IsCommand(const std::string& word);
 
 // Usage text of one command, or of the program when `command` is empty or unknown.
 std::string HelpText(const std::string& command);

@@ -1,10 +1,10 @@
-// vesmar extract: every entry, or the named ones, written into one directory,
-// raw or converted, by asking the plug-in exactly as a viewer does: a name with
+// vesmar extract: the entries of one or more archives written out, raw or
+// converted, by asking the plug-in exactly as a viewer does: a name with
 // ".bmp4d" or ".bmpA" to GetFileInfo, the position it returns to GetFile.
-// Requests run on worker threads; the exports share no state.
+// Requests run on worker threads within one shared memory budget.
 #include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -12,204 +12,109 @@
 
 #include "archive_listing.h"
 #include "commands.h"
+#include "extract_plan.h"
+#include "memory_budget.h"
 #include "output_file.h"
 #include "output_names.h"
 #include "picture_files.h"
+#include "plugin/entry_position.h"
 #include "progress.h"
+#include "size_text.h"
+#include "utf8_paths.h"
 
 namespace vesmar_cli {
 
 namespace {
 
 constexpr std::uint32_t kMemoryOutput = 0x100;  // GetFile: file input, memory output
-constexpr std::uint32_t kPlaced = 0x10000;
-constexpr std::uint32_t kUnplaced = 0x20000;
+constexpr std::uint32_t kConversionBits = vesmar::kConversionBits;
 constexpr std::size_t kMaxRequestName = 200;  // GetFileInfo refuses longer names
 
-// The names the plug-in answers without listing them; hosts must know them.
-constexpr const char* kVirtualNames[] = {
-    "#kuro.bmp4d",    "#siro.bmp4d",    "#tate_1.bmp4d",      "#tate_2.bmp4d",   "#tate_3.bmp4d",
-    "#tate_1y.bmp4d", "#tate_2y.bmp4d", "#tate_3y.bmp4d",     "#d_002a.bmp4d",   "#r2_30.bmp4d",
-    "#fly_04.bmp4d",  "#fly_05.bmp4d",  "#tt_tta_bg02.bmp4d", "#lb_bg001.bmp4d", "#cgkg24h2.bmp4d",
-};
-
-enum class Conversion { Raw, Placed, Unplaced };
-
-struct Settings {
-  std::string archive;
-  std::string directory = ".";
-  Conversion conversion = Conversion::Raw;
-  bool png = false;
-  bool virtualEntries = false;
-  unsigned jobs = 1;
-  bool quiet = false;
-  bool verbose = false;
-};
-
-enum class JobKind {
-  Raw,        // GetFile at `position`
-  Converted,  // GetFileInfo(`request`), then GetFile
-  Virtual,    // GetFile at `position`; offered by the plug-in, may not render
-  Failed,     // known to fail before any request (`message` says why)
-};
-
-struct Job {
-  JobKind kind = JobKind::Raw;
-  std::string label;           // the entry's name, for messages
-  std::string request;         // name for GetFileInfo (Converted)
-  std::uint32_t position = 0;  // the raw entry's, as the listing or GetFileInfo gave it
-  std::uint32_t flag = 0;      // kPlaced or kUnplaced (Converted)
-  bool bitmap = false;         // the block will be a BMP, written as BMP or PNG
-  std::string outputName;
-  std::string message;
-};
-
 struct Outcome {
-  enum { Written, Failed, Skipped } state = Failed;
+  enum State { Written, Failed, Skipped, Kept } state = Failed;
   std::string message;
+  std::uint64_t bytes = 0;  // written
 };
 
-bool ParseSettings(const CommandLine& line, Settings& settings, std::string& error) {
-  if (line.positional.empty()) {
-    error = "extract needs an ARCHIVE";
+struct Totals {
+  std::size_t written = 0, failed = 0, skipped = 0, kept = 0;
+  std::uint64_t bytes = 0;
+};
+
+// Where one block goes: a file under the plan's folder, or standard output.
+bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, const Job& job,
+             const std::uint8_t* bytes, std::size_t size, Outcome& outcome) {
+  std::string error;
+  if (settings.toStdout) {
+    if (!WriteToStdout(bytes, size, error)) {
+      outcome.message = error;
+      return false;
+    }
+    outcome.state = Outcome::Written;
+    outcome.bytes = size;
+    return true;
+  }
+  WriteOutcome written = WriteOutputFile(JoinPath(plan.directory, job.outputName), bytes, size,
+                                         settings.overwrite, error);
+  if (written == WriteOutcome::Failed) {
+    outcome.message = error;
     return false;
   }
-  settings.archive = line.positional[0];
-  if (line.Has("output")) settings.directory = line.Value("output");
-  if (settings.directory.empty()) {
-    error = "-o needs a directory";
-    return false;
-  }
-  settings.png = line.Has("png");
-  if (line.Has("as")) {
-    std::string kind = line.Value("as");
-    std::transform(kind.begin(), kind.end(), kind.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (kind == "raw") {
-      settings.conversion = Conversion::Raw;
-    } else if (kind == "bmp4d") {
-      settings.conversion = Conversion::Placed;
-    } else if (kind == "bmpa") {
-      settings.conversion = Conversion::Unplaced;
-    } else {
-      error = "--as takes raw, bmp4d or bmpA, not '" + line.Value("as") + "'";
-      return false;
-    }
-  } else if (settings.png) {
-    settings.conversion = Conversion::Placed;  // --png alone asks for pictures
-  }
-  settings.virtualEntries = line.Has("virtual");
-  unsigned cores = std::thread::hardware_concurrency();
-  settings.jobs = cores == 0 ? 1 : cores;
-  if (line.Has("jobs")) {
-    const std::string text = line.Value("jobs");
-    if (text.empty() || text.size() > 4 ||
-        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-      error = "--jobs takes a number from 1 to 1024, not '" + text + "'";
-      return false;
-    }
-    settings.jobs = static_cast<unsigned>(std::stoul(text));
-    if (settings.jobs < 1 || settings.jobs > 1024) {
-      error = "--jobs takes a number from 1 to 1024, not '" + text + "'";
-      return false;
-    }
-  }
-  settings.quiet = line.Has("quiet");
-  settings.verbose = line.Has("verbose");
+  outcome.state = written == WriteOutcome::Kept ? Outcome::Kept : Outcome::Written;
+  outcome.bytes = written == WriteOutcome::Kept ? 0 : size;
   return true;
 }
 
-std::string PictureExtension(const Settings& settings) {
-  return settings.png ? ".png" : ".bmp";
-}
-
-std::string Suffix(Conversion conversion) {
-  return conversion == Conversion::Placed ? ".bmp4d" : ".bmpA";
-}
-
-std::uint32_t FlagOf(Conversion conversion) {
-  return conversion == Conversion::Placed ? kPlaced : kUnplaced;
-}
-
-bool IsVirtualPosition(std::uint32_t position) {
-  auto number = static_cast<std::int32_t>(position) >> 24;
-  return number >= 1 && number <= 15;
-}
-
-// A job for one listed entry.
-Job JobForEntry(const EntryRecord& entry, const Settings& settings, NameRegistry& names) {
-  Job job;
-  job.label = entry.fileName;
-  job.position = entry.position;
-  if (settings.conversion != Conversion::Raw && IsCzPicture(entry)) {
-    job.kind = JobKind::Converted;
-    job.request = StemOf(entry.fileName) + Suffix(settings.conversion);
-    job.flag = FlagOf(settings.conversion);
-    job.bitmap = true;
-    job.outputName = names.Claim(SafeFileName(StemOf(entry.fileName) + PictureExtension(settings)));
-  } else {
-    job.kind = JobKind::Raw;
-    job.outputName = names.Claim(SafeFileName(entry.fileName));
-  }
-  return job;
-}
-
-// A job for a name given on the command line, resolved with GetFileInfo as a
-// viewer resolves a name the user typed.
-Job JobForName(const PluginApi& api, const std::string& name, const Settings& settings,
-               NameRegistry& names) {
-  Job job;
-  job.label = name;
-  std::uint8_t record[kFileInfoRecordSize] = {};
-  std::int32_t code = api.getFileInfo(settings.archive.c_str(), 0, name.c_str(), 0, record);
-  if (code != 0) {
-    job.kind = JobKind::Failed;
-    job.message = "not found in the archive (" + ResultCodeText(code) + ")";
-    job.outputName = SafeFileName(name);
-    return job;
-  }
-  EntryRecord entry = DecodeFileInfoRecord(record);
-  job.position = entry.position;
-  if (IsVirtualPosition(entry.position) || (entry.position & (kPlaced | kUnplaced)) != 0) {
-    // Already a request for a picture: a virtual name, or one ending in .bmp4d/.bmpA.
-    job.kind = JobKind::Raw;
-    job.outputName = names.Claim(SafeFileName(StemOf(name) + PictureExtension(settings)));
-    job.bitmap = true;
-  } else if (settings.conversion != Conversion::Raw && IsCzPicture(entry)) {
-    job.kind = JobKind::Converted;
-    job.request = StemOf(name) + Suffix(settings.conversion);
-    job.flag = FlagOf(settings.conversion);
-    job.bitmap = true;
-    job.outputName = names.Claim(SafeFileName(StemOf(name) + PictureExtension(settings)));
-  } else {
-    job.kind = JobKind::Raw;
-    job.outputName = names.Claim(SafeFileName(name));
-  }
-  return job;
-}
-
-bool WritePicture(const PluginBlock& block, const Settings& settings, const std::string& name,
-                  std::string& error) {
+bool DeliverPicture(const ExtractSettings& settings, const ArchivePlan& plan, const Job& job,
+                    const PluginBlock& block, Outcome& outcome) {
   BmpView view;
+  std::string error;
   if (!ParseBmp(block.Bytes(), block.Size(), view, error)) {
-    error = "the plug-in returned an unusable bitmap: " + error;
+    outcome.message = "the plug-in returned an unusable bitmap: " + error;
     return false;
   }
-  if (!settings.png) {
-    return WriteFileAtomically(settings.directory, name, block.Bytes(), view.fileSize, error);
-  }
+  if (!settings.png) return Deliver(settings, plan, job, block.Bytes(), view.fileSize, outcome);
   std::vector<std::uint8_t> png;
-  if (!EncodePng(view, png, error)) return false;
-  return WriteFileAtomically(settings.directory, name, png.data(), png.size(), error);
+  if (!EncodePng(view, png, error)) {
+    outcome.message = error;
+    return false;
+  }
+  return Deliver(settings, plan, job, png.data(), png.size(), outcome);
 }
 
-Outcome Run(const PluginApi& api, const Settings& settings, const Job& job) {
+std::string FailureText(const ArchivePlan& plan, const Job& job, std::int32_t code) {
+  std::string text = "extraction failed (" + ResultCodeText(code) + ")";
+  if (plan.inspected && job.entry >= 0) {
+    std::string why = DiagnoseFailure(plan.inspection, static_cast<std::size_t>(job.entry),
+                                      job.bitmap, job.placed);
+    if (!why.empty()) text += ": " + why;
+  }
+  return text;
+}
+
+Outcome Run(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
+            const Job& job, MemoryBudget& budget) {
   Outcome outcome;
   if (job.kind == JobKind::Failed) {
     outcome.message = job.message;
     return outcome;
   }
-  const char* archive = settings.archive.c_str();
+  if (!settings.toStdout) {
+    // Nothing is asked of the plug-in for a file that will not be written.
+    std::string error;
+    WriteOutcome allowed =
+        CheckOutputPath(JoinPath(plan.directory, job.outputName), settings.overwrite, error);
+    if (allowed == WriteOutcome::Kept) {
+      outcome.state = Outcome::Kept;
+      return outcome;
+    }
+    if (allowed == WriteOutcome::Failed) {
+      outcome.message = error;
+      return outcome;
+    }
+  }
+  BudgetReservation reservation(budget, job.estimate);
+  const char* archive = plan.pluginPath.c_str();
   std::uint32_t position = job.position;
   if (job.kind == JobKind::Converted && job.request.size() > kMaxRequestName) {
     // The suffix pushes a long name past what GetFileInfo takes; the listed
@@ -225,82 +130,72 @@ Outcome Run(const PluginApi& api, const Settings& settings, const Job& job) {
     }
     position = DecodeFileInfoRecord(record).position;
     // An earlier entry with the same name shadows this one; address it directly.
-    if ((position & ~(kPlaced | kUnplaced)) != job.position) {
-      position = job.position | job.flag;
-    }
+    if ((position & ~kConversionBits) != job.position) position = job.position | job.flag;
   }
   PluginBlock block(api);
   std::int32_t code = api.getFile(archive, static_cast<std::int32_t>(position), block.Out(),
                                   kMemoryOutput, nullptr, 0);
   if (code != 0 || block.Empty()) {
-    outcome.message = "extraction failed (" + ResultCodeText(code) + ")";
-    if (job.kind == JobKind::Virtual) outcome.state = Outcome::Skipped;
+    if (job.kind == JobKind::Virtual) {
+      outcome.state = Outcome::Skipped;
+      return outcome;
+    }
+    outcome.message = FailureText(plan, job, code);
     return outcome;
   }
-  std::string error;
-  bool written = job.bitmap ? WritePicture(block, settings, job.outputName, error)
-                            : WriteFileAtomically(settings.directory, job.outputName, block.Bytes(),
-                                                  block.Size(), error);
-  if (!written) {
-    outcome.message = error;
-    return outcome;
+  if (job.bitmap) {
+    DeliverPicture(settings, plan, job, block, outcome);
+  } else {
+    Deliver(settings, plan, job, block.Bytes(), block.Size(), outcome);
   }
-  outcome.state = Outcome::Written;
   return outcome;
 }
 
-}  // namespace
+std::string BytesPhrase(std::uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  std::string human = HumanBytes(bytes);
+  return human.substr(0, human.size() - 1) + " " + human.back() + "iB";
+}
 
-int RunExtract(const CommandLine& line, const PluginApi& api) {
-  Settings settings;
-  std::string error;
-  if (!ParseSettings(line, settings, error)) {
-    PrintError(error);
-    return ExitUsage;
-  }
-  std::vector<EntryRecord> entries;
-  if (!ListArchive(api, settings.archive, entries, error)) {
-    PrintError(error);
-    return ExitFailed;
-  }
-  if (!EnsureDirectory(settings.directory, error)) {
-    PrintError(error);
-    return ExitFailed;
-  }
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
-  std::vector<Job> jobs;
-  NameRegistry names;
-  if (line.positional.size() > 1) {
-    for (std::size_t i = 1; i < line.positional.size(); ++i) {
-      jobs.push_back(JobForName(api, line.positional[i], settings, names));
-    }
-  } else {
-    for (const EntryRecord& entry : entries) jobs.push_back(JobForEntry(entry, settings, names));
+void PrintSummary(const std::string& archive, const std::string& directory, const Totals& totals,
+                  double seconds, bool toStderr) {
+  std::string line = PrintableName(archive) + ": wrote " + Plural(totals.written, "file", "files") +
+                     " (" + BytesPhrase(totals.bytes) + ") into " + PrintableName(directory) +
+                     " in " + Duration(seconds);
+  if (totals.failed != 0) line += ", " + std::to_string(totals.failed) + " failed";
+  if (totals.kept != 0) {
+    line += ", " + Plural(totals.kept, "existing file", "existing files") + " kept";
   }
-  if (settings.virtualEntries) {
-    for (const char* name : kVirtualNames) {
-      std::uint8_t record[kFileInfoRecordSize] = {};
-      if (api.getFileInfo(settings.archive.c_str(), 0, name, 0, record) != 0) continue;
-      Job job;
-      job.kind = JobKind::Virtual;
-      job.bitmap = true;
-      job.label = name;
-      job.position = DecodeFileInfoRecord(record).position;
-      job.outputName = names.Claim(SafeFileName(StemOf(name) + PictureExtension(settings)));
-      jobs.push_back(job);
-    }
+  if (totals.skipped != 0) {
+    line += "; " + Plural(totals.skipped, "virtual picture", "virtual pictures") +
+            " skipped: their sources are not in this archive";
   }
+  std::fprintf(toStderr ? stderr : stdout, "%s\n", line.c_str());
+}
 
+// Extracts one planned archive; adds to `totals`.
+void RunPlan(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
+             MemoryBudget& budget, Totals& totals) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<Job>& jobs = plan.jobs;
+  std::uint64_t inputBytes = 0;
+  for (const Job& job : jobs) inputBytes += job.inputBytes;
   std::vector<Outcome> outcomes(jobs.size());
-  Progress progress(jobs.size(), !settings.quiet);
+  Progress progress(jobs.size(), inputBytes, !settings.quiet);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      outcomes[i] = Run(api, settings, jobs[i]);
+      outcomes[i] = Run(api, settings, plan, jobs[i], budget);
       if (outcomes[i].state == Outcome::Failed) {
         progress.Note("vesmar: " + PrintableName(jobs[i].label) + ": " + outcomes[i].message);
+      } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
+        progress.Print(PrintableName(JoinPath(plan.directory, jobs[i].outputName)));
       }
-      progress.Advance(PrintableName(jobs[i].label));
+      progress.Advance(PrintableName(jobs[i].outputName), jobs[i].inputBytes);
     }
   };
   unsigned threadCount = std::min<unsigned>(settings.jobs, static_cast<unsigned>(jobs.size()));
@@ -310,35 +205,79 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
   for (std::thread& thread : threads) thread.join();
   progress.Finish();
 
-  std::size_t written = 0, failed = 0, skipped = 0;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    switch (outcomes[i].state) {
+  Totals here;
+  for (const Outcome& outcome : outcomes) {
+    switch (outcome.state) {
       case Outcome::Written:
-        ++written;
-        if (settings.verbose) {
-          std::printf("%s\n", PrintableName(settings.directory + "/" + jobs[i].outputName).c_str());
-        }
+        ++here.written;
+        here.bytes += outcome.bytes;
         break;
       case Outcome::Failed:
-        ++failed;
+        ++here.failed;
         break;
       case Outcome::Skipped:
-        ++skipped;
+        ++here.skipped;
+        break;
+      case Outcome::Kept:
+        ++here.kept;
         break;
     }
   }
-  if (!settings.quiet) {
-    std::printf("%s: wrote %llu file(s) into %s", PrintableName(settings.archive).c_str(),
-                static_cast<unsigned long long>(written),
-                PrintableName(settings.directory).c_str());
-    if (failed != 0) std::printf(", %llu failed", static_cast<unsigned long long>(failed));
-    if (skipped != 0) {
-      std::printf(", %llu virtual entr%s offered but not renderable here",
-                  static_cast<unsigned long long>(skipped), skipped == 1 ? "y" : "ies");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!settings.quiet) PrintSummary(plan.path, plan.directory, here, seconds, false);
+  totals.written += here.written;
+  totals.failed += here.failed;
+  totals.skipped += here.skipped;
+  totals.kept += here.kept;
+  totals.bytes += here.bytes;
+}
+
+}  // namespace
+
+int RunExtract(const CommandLine& line, const PluginApi& api) {
+  ExtractSettings settings;
+  std::string error;
+  if (!ParseExtractSettings(line, settings, error)) {
+    PrintUsageError(error, "extract");
+    return ExitUsage;
+  }
+  MemoryBudget budget(settings.memoryBudget);
+  Totals totals;
+  std::size_t unreadable = 0;
+  NameRegistry folders;  // one folder per archive, unique without regard to case
+  for (const std::string& archive : settings.archives) {
+    std::string directory = settings.toStdout ? std::string() : settings.directory;
+    if (settings.subfolders) {
+      std::string stem = StemOf(PrintableName(archive.substr(archive.find_last_of("/\\") + 1)));
+      directory = JoinPath(settings.directory, folders.Claim(SafeFileName(stem)));
     }
+    ArchivePlan plan;
+    if (!PlanArchive(api, settings, archive, directory, plan, error)) {
+      PrintError(error);
+      ++unreadable;
+      continue;
+    }
+    if (settings.toStdout && plan.jobs.size() != 1) {
+      PrintError(PrintableName(settings.patterns[0]) + ": matches " +
+                 std::to_string(plan.jobs.size()) + " entries; standard output takes exactly one");
+      return ExitFailed;
+    }
+    if (!settings.toStdout && !EnsureDirectory(directory, error)) {
+      PrintError(error);
+      return ExitFailed;
+    }
+    RunPlan(api, settings, plan, budget, totals);
+  }
+  if (settings.archives.size() > 1 && !settings.quiet) {
+    std::printf("total: %s (%s) from %s", Plural(totals.written, "file", "files").c_str(),
+                BytesPhrase(totals.bytes).c_str(),
+                Plural(settings.archives.size() - unreadable, "archive", "archives").c_str());
+    if (unreadable != 0) std::printf(", %zu archive(s) not readable", unreadable);
+    if (totals.failed != 0) std::printf(", %zu failed", totals.failed);
     std::printf("\n");
   }
-  return failed == 0 ? ExitOk : ExitFailed;
+  return totals.failed == 0 && unreadable == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace vesmar_cli

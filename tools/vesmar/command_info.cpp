@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "vesmar_version.h"
 
 namespace vesmar_cli {
 
@@ -18,6 +19,7 @@ int RunInfo(const CommandLine& /*line*/, const PluginApi& api) {
     std::printf("%-12s %.*s\n", kLabels[index], static_cast<int>(length), buffer);
   }
   std::printf("%-12s %s\n", "loaded from", api.origin.c_str());
+  std::printf("%-12s vesmar %s\n", "host", VESMAR_VERSION);
   return ExitOk;
 }
 

@@ -1,49 +1,117 @@
 // vesmar picture: a bare CZ file through IsSupportedPicture and GetPicture,
-// whose two blocks (information header, pixels) become one BMP or PNG file.
+// whose two blocks (information header, pixels) become one BMP or PNG file,
+// chosen by the output's extension. Also "vesmar info FILE.cz", which prints
+// the header with the library's own parser and asks the plug-in nothing.
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "archive_inspection.h"
 #include "archive_listing.h"
 #include "commands.h"
+#include "native_files.h"
 #include "output_file.h"
 #include "output_names.h"
 #include "picture_files.h"
+#include "utf8_paths.h"
 
 namespace vesmar_cli {
 
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  std::string name = TextOf(PathOf(path).filename());
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::string();
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return extension;
+}
+
+}  // namespace
+
 int RunPicture(const CommandLine& line, const PluginApi& api) {
   if (line.positional.size() != 1) {
-    PrintError("picture takes exactly one FILE");
+    PrintUsageError("picture takes exactly one FILE", "picture");
     return ExitUsage;
   }
   const std::string& file = line.positional[0];
-  const bool png = line.Has("png");
   std::string output = line.Value("output");
   if (line.Has("output") && output.empty()) {
-    PrintError("-o needs a file name");
+    PrintUsageError("-o needs a file name (or - for standard output)", "picture");
     return ExitUsage;
   }
-  if (output.empty()) {
-    std::string base = std::filesystem::path(file).filename().string();
+  if (line.Has("keep-old-files") && line.Has("overwrite")) {
+    PrintUsageError("-k and --overwrite cannot be used together", "picture");
+    return ExitUsage;
+  }
+  const bool toStdout = line.Has("to-stdout") || output == "-";
+  bool png = line.Has("png");
+  if (!toStdout && !output.empty()) {
+    // The extension decides, as in every image tool; --png must agree with it.
+    const std::string extension = LowerExtension(output);
+    if (extension == ".png") {
+      png = true;
+    } else if (extension == ".bmp" && !png) {
+      png = false;
+    } else if (extension == ".bmp") {
+      PrintUsageError(output + ": --png asks for PNG, but the name ends in .bmp", "picture");
+      return ExitUsage;
+    } else {
+      PrintUsageError(output +
+                          (extension.empty() ? std::string(": no extension")
+                                             : ": unknown picture type '" + extension + "'") +
+                          " (use a name ending in .png or .bmp)",
+                      "picture");
+      return ExitUsage;
+    }
+  }
+  if (output.empty() && !toStdout) {
+    std::string base = TextOf(PathOf(file).filename());
     output = SafeFileName(StemOf(base) + (png ? ".png" : ".bmp"));
   }
+  OverwriteMode mode = OverwriteMode::Replace;
+  if (line.Has("keep-old-files")) mode = OverwriteMode::Keep;
+  if (line.Has("overwrite")) mode = OverwriteMode::Force;
 
   std::string error;
   std::vector<std::uint8_t> head;
-  if (!CheckInputFile(file, error) || !ReadHead(file, head, error)) {
+  std::string pluginPath;
+  if (!CheckInputFile(file, error) || !ReadHead(file, head, error) ||
+      !PluginPathOf(file, pluginPath, error)) {
     PrintError(error);
     return ExitFailed;
   }
-  if (api.isSupportedPicture(file.c_str(), reinterpret_cast<std::intptr_t>(head.data())) != 1) {
+  if (api.isSupportedPicture(pluginPath.c_str(), reinterpret_cast<std::intptr_t>(head.data())) !=
+      1) {
     PrintError(file + ": not a CZ image the plug-in recognises");
     return ExitFailed;
   }
+  if (!toStdout) {
+    WriteOutcome allowed = CheckOutputPath(output, mode, error);
+    if (allowed == WriteOutcome::Kept) {
+      PrintError(output + ": exists; not replaced (-k)");
+      return ExitFailed;
+    }
+    if (allowed == WriteOutcome::Failed) {
+      PrintError(error);
+      return ExitFailed;
+    }
+  }
   PluginBlock info(api);
   PluginBlock pixels(api);
-  std::int32_t code = api.getPicture(file.c_str(), 0, 0, info.Out(), pixels.Out(), nullptr, 0);
+  std::int32_t code =
+      api.getPicture(pluginPath.c_str(), 0, 0, info.Out(), pixels.Out(), nullptr, 0);
   if (code != 0 || info.Empty() || pixels.Empty()) {
-    PrintError(file + ": the plug-in cannot decode this picture (" + ResultCodeText(code) + ")");
+    std::string why;
+    CzSummary summary;
+    if (!SummarizeCz(head.data(), head.size(), summary)) {
+      why = ": its CZ header is not valid";
+    } else if (summary.format == 2) {
+      why = ": CZ2 pictures are not decoded";
+    }
+    PrintError(file + ": the plug-in cannot decode this picture (" + ResultCodeText(code) + ")" +
+               why);
     return ExitFailed;
   }
   // The pixel block's own size can be rounded up by the allocator; the header knows.
@@ -70,11 +138,48 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   } else {
     bytes.swap(bmp);
   }
-  if (!WritePathAtomically(output, bytes.data(), bytes.size(), error)) {
-    PrintError(error);
+  if (toStdout) {
+    if (!WriteToStdout(bytes.data(), bytes.size(), error)) {
+      PrintError(error);
+      return ExitFailed;
+    }
+    return ExitOk;
+  }
+  std::string target = output;
+  if (TextOf(PathOf(target).parent_path()).empty()) target = JoinPath(".", target);
+  WriteOutcome written = WriteOutputFile(target, bytes.data(), bytes.size(), mode, error);
+  if (written != WriteOutcome::Written) {
+    PrintError(written == WriteOutcome::Kept ? output + ": exists; not replaced (-k)" : error);
     return ExitFailed;
   }
   if (!line.Has("quiet")) std::printf("%s\n", PrintableName(output).c_str());
+  return ExitOk;
+}
+
+int RunPictureInfo(const std::string& file) {
+  std::string error;
+  std::vector<std::uint8_t> head;
+  if (!CheckInputFile(file, error) || !ReadHead(file, head, error)) {
+    PrintError(error);
+    return ExitFailed;
+  }
+  CzSummary cz;
+  if (!SummarizeCz(head.data(), head.size(), cz)) {
+    PrintError(file + ": not a CZ picture (no valid CZ0-CZ4 header)");
+    return ExitFailed;
+  }
+  std::printf("%-12s %s\n", "file", PrintableName(file).c_str());
+  std::printf("%-12s CZ%d\n", "format", cz.format);
+  std::printf("%-12s %d x %d\n", "size", cz.width, cz.height);
+  std::printf("%-12s %d bits per pixel\n", "depth", cz.bitsPerPixel);
+  std::printf("%-12s %u bytes\n", "header", cz.headerLength);
+  if (cz.hasExtension) {
+    std::printf("%-12s %d, %d\n", "offset", cz.offsetX, cz.offsetY);
+    std::printf("%-12s %d x %d\n", "crop", cz.cropWidth, cz.cropHeight);
+    std::printf("%-12s %d x %d\n", "bounds", cz.boundsWidth, cz.boundsHeight);
+  } else {
+    std::printf("%-12s none (no offset, crop or bounds)\n", "extension");
+  }
   return ExitOk;
 }
 

@@ -1,6 +1,9 @@
-// The four commands of vesmar. Each takes the parsed command line and the
-// loaded plug-in, reports on stdout/stderr and returns the exit status.
+// The commands of vesmar. Each takes the parsed command line and the loaded
+// plug-in, reports on stdout/stderr and returns the exit status.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "plugin_api.h"
@@ -12,7 +15,15 @@ int RunList(const CommandLine& line, const PluginApi& api);
 int RunExtract(const CommandLine& line, const PluginApi& api);
 int RunPicture(const CommandLine& line, const PluginApi& api);
 
+// "vesmar info FILE.cz": a CZ file's header; needs no plug-in.
+int RunPictureInfo(const std::string& file);
+
+// The whole program on UTF-8 arguments (without the program name).
+int RunVesmar(const std::vector<std::string>& args);
+
 // "vesmar: MESSAGE" on stderr.
 void PrintError(const std::string& message);
+// The same, then where to read about the command line.
+void PrintUsageError(const std::string& message, const std::string& command);
 
 }  // namespace vesmar_cli

@@ -1,6 +1,7 @@
 // vesmar, a command-line host for the vesmar archive plug-in: parses the
 // command line, loads the plug-in and hands over to one command. Exit status:
-// 0 success, 1 a failure (each named on stderr), 2 a usage error.
+// 0 success, 1 a failure (each named on stderr), 2 a usage error. The entry
+// point itself, which gets the arguments as UTF-8, is per system.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,6 +10,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "plugin_api.h"
+#include "vesmar_version.h"
 
 namespace vesmar_cli {
 
@@ -17,15 +19,50 @@ void PrintError(const std::string& message) {
   std::fprintf(stderr, "vesmar: %s\n", message.c_str());
 }
 
+void PrintUsageError(const std::string& message, const std::string& command) {
+  PrintError(message);
+  if (command.empty() || command == "help") {
+    std::fprintf(stderr, "Try 'vesmar --help'.\n");
+  } else {
+    std::fprintf(stderr, "Try 'vesmar %s --help'.\n", command.c_str());
+  }
+}
+
 namespace {
+
+bool EndsWithAny(const std::string& text, std::initializer_list<const char*> endings) {
+  std::string lower = text;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* ending : endings) {
+    std::string tail(ending);
+    if (lower.size() >= tail.size() &&
+        lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 int Main(const std::vector<std::string>& args) {
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(args, line, error)) {
-    PrintError(error);
-    std::fprintf(stderr, "Try 'vesmar --help'.\n");
+    PrintUsageError(error, line.command);
     return ExitUsage;
+  }
+  if (line.Has("version")) {
+    std::printf("vesmar %s\n", VESMAR_VERSION);
+    return ExitOk;
+  }
+  if (line.command == "help") {
+    if (line.positional.size() > 1 ||
+        (line.positional.size() == 1 &&
+         (!IsCommand(line.positional[0]) || line.positional[0] == "help"))) {
+      PrintUsageError("help takes one COMMAND: info, list, extract or picture", "help");
+      return ExitUsage;
+    }
+    std::fputs(HelpText(line.positional.empty() ? "" : line.positional[0]).c_str(), stdout);
+    return ExitOk;
   }
   if (line.Has("help")) {
     std::fputs(HelpText(line.command).c_str(), stdout);
@@ -37,8 +74,15 @@ int Main(const std::vector<std::string>& args) {
   }
   std::string pluginPath = line.Value("plugin");
   if (line.command == "info" && !line.positional.empty()) {
-    if (line.positional.size() > 1 || !pluginPath.empty()) {
-      PrintError("info takes at most one PLUGIN (or --plugin)");
+    if (line.positional.size() > 1) {
+      PrintUsageError("info takes at most one FILE", "info");
+      return ExitUsage;
+    }
+    if (!EndsWithAny(line.positional[0], {".spi", ".sph", ".dll"})) {
+      return RunPictureInfo(line.positional[0]);
+    }
+    if (!pluginPath.empty()) {
+      PrintUsageError("info takes a PLUGIN or --plugin, not both", "info");
       return ExitUsage;
     }
     pluginPath = line.positional[0];
@@ -55,16 +99,16 @@ int Main(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-}  // namespace vesmar_cli
 
-int main(int argc, char** argv) {
+int RunVesmar(const std::vector<std::string>& args) {
   try {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return vesmar_cli::Main(args);
+    return Main(args);
   } catch (const std::exception& e) {
-    vesmar_cli::PrintError(std::string("unexpected error: ") + e.what());
+    PrintError(std::string("unexpected error: ") + e.what());
   } catch (...) {
-    vesmar_cli::PrintError("unexpected error");
+    PrintError("unexpected error");
   }
-  return vesmar_cli::ExitFailed;
+  return ExitFailed;
 }
+
+}  // namespace vesmar_cli

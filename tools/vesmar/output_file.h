@@ -1,6 +1,8 @@
 // Writing one output file so that a final name never holds a partial file:
-// the bytes go to a hidden temporary name in the same directory, which is
-// renamed to the final name only when everything was written and closed.
+// the bytes go to a new hidden file in the same folder, created exclusively
+// under a random name (never through a link planted there), which is renamed
+// to the final name only when everything was written and closed. On failure
+// nothing is left under either name.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +11,31 @@
 
 namespace vesmar_cli {
 
-// `directory` must exist; `name` is a safe single component (output_names.h).
-// On failure nothing is left under either name and `error` says why.
-bool WriteFileAtomically(const std::string& directory, const std::string& name,
-                         const std::uint8_t* bytes, std::size_t size, std::string& error);
+enum class OverwriteMode {
+  Replace,  // default: replace a file that may be written, refuse a read-only one
+  Force,    // --overwrite: replace read-only files too
+  Keep,     // -k: never replace
+};
 
-// Same for a full output path chosen by the user (picture -o OUT).
-bool WritePathAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                         std::string& error);
+enum class WriteOutcome { Written, Kept, Failed };
 
-// Creates the output directory (and its parents) when missing.
+// Whether `path` may be written under `mode`, before any work is done for it:
+// Written when it may, Kept when -k keeps what is there, Failed with `error`.
+WriteOutcome CheckOutputPath(const std::string& path, OverwriteMode mode, std::string& error);
+
+// Writes `bytes` to `path` (its folder must exist). `error` names the path and
+// the system's reason on failure.
+WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                             OverwriteMode mode, std::string& error);
+
+// The hidden temporary's name for `finalName`: ".NAME.XXXXXXXXXXXX.vesmar-part"
+// with NAME cut (at a character boundary) so the whole stays within 255 bytes.
+std::string TemporaryNameFor(const std::string& finalName, std::uint64_t random);
+
+// Creates the output folder (and its parents) when missing.
 bool EnsureDirectory(const std::string& directory, std::string& error);
+
+// Writes to standard output, switched to binary first; `error` on failure.
+bool WriteToStdout(const std::uint8_t* bytes, std::size_t size, std::string& error);
 
 }  // namespace vesmar_cli

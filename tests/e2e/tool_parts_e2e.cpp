@@ -1,0 +1,158 @@
+// The host's own small parts, tested directly where a whole run cannot show
+// them: the progress line at every width, the memory budget under many
+// threads, pattern matching, typed sizes and temporary names.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "entry_patterns.h"
+#include "memory_budget.h"
+#include "output_file.h"
+#include "progress.h"
+#include "size_text.h"
+
+namespace vesmar_cli {
+namespace {
+
+TEST(ProgressLine, TheCountIsNeverCutAndTheLineFits) {
+  ProgressState state;
+  state.done = 1234;
+  state.total = 65536;
+  state.doneBytes = 3u << 20;
+  state.totalBytes = 100u << 20;
+  state.seconds = 2.0;
+  const std::string label(300, 'n');
+  for (int columns = 10; columns <= 240; ++columns) {
+    std::string line = ProgressLine(state, label, columns);
+    EXPECT_NE(line.find("1234/65536"), std::string::npos) << columns << ": " << line;
+    if (columns >= 20) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(columns - 1)) << line;
+    }
+  }
+  std::string wide = ProgressLine(state, "cgak10.png", 120);
+  EXPECT_EQ(wide.rfind("  3% [", 0), 0u) << wide;
+  EXPECT_NE(wide.find("1.5M/s"), std::string::npos) << wide;
+  EXPECT_NE(wide.find("ETA 1:05"), std::string::npos) << wide;  // 97 MiB at 1.5 MiB/s
+  EXPECT_NE(wide.find("cgak10.png"), std::string::npos) << wide;
+}
+
+TEST(MemoryBudget, NeverMoreInFlightThanTheLimitAndBigOnesRunAlone) {
+  MemoryBudget budget(100);
+  std::atomic<int> alone{0};
+  std::atomic<int> big{0}, inFlight{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::uint64_t bytes = (t == 0 && i % 20 == 0) ? 1000 : 30;
+        BudgetReservation hold(budget, bytes);
+        ++inFlight;
+        if (bytes > 100) {
+          ++big;
+          if (inFlight.load() == 1) ++alone;
+        }
+        std::this_thread::yield();
+        --inFlight;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(big.load(), 10);
+  EXPECT_EQ(alone.load(), 10);
+  EXPECT_EQ(budget.PeakInFlight(), 1000u);  // the big ones, each alone
+  // Small ones together stay within the limit: 3 x 30, never 4.
+  MemoryBudget small(100);
+  std::atomic<int> most{0}, now{0};
+  threads.clear();
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 300; ++i) {
+        BudgetReservation hold(small, 30);
+        int seen = ++now;
+        int previous = most.load();
+        while (seen > previous && !most.compare_exchange_weak(previous, seen)) {
+        }
+        std::this_thread::yield();
+        --now;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_LE(most.load(), 3);
+  EXPECT_LE(small.PeakInFlight(), 100u);
+}
+
+TEST(MemoryBudget, DefaultIsAQuarterOfMemoryWithinBounds) {
+  const std::uint64_t physical = PhysicalMemoryBytes();
+  ASSERT_GT(physical, 0u);
+  const std::uint64_t budget = DefaultMemoryBudget();
+  EXPECT_GE(budget, 64u << 20);
+  EXPECT_LE(budget, 4096ull << 20);
+  EXPECT_LE(budget, std::max<std::uint64_t>(physical / 4, 64u << 20));
+}
+
+struct MatchCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+class Patterns : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(Patterns, Match) {
+  EXPECT_EQ(MatchesPattern(GetParam().pattern, GetParam().name), GetParam().matches)
+      << GetParam().pattern << " ~ " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Patterns,
+    ::testing::Values(MatchCase{"cg*", "cgak10.CZ3", true}, MatchCase{"CG*", "cgak10.CZ3", true},
+                      MatchCase{"cg*", "bgcg", false}, MatchCase{"*", "", true},
+                      MatchCase{"?", "", false}, MatchCase{"a?c", "abc", true},
+                      MatchCase{"a?c", "ac", false}, MatchCase{"*a*b*c*", "xaybzc", true},
+                      MatchCase{"*a*b*c*", "xaybz", false}, MatchCase{"[a-c]x", "Bx", true},
+                      MatchCase{"[!a-c]x", "dx", true}, MatchCase{"[!a-c]x", "ax", false},
+                      MatchCase{"[]]x", "]x", true}, MatchCase{"[ab", "[ab", true},
+                      MatchCase{"a\\b*", "a\\bc", true}, MatchCase{"*.cz?", "x.CZ3", true},
+                      MatchCase{"\xe3\x83*", "\xe3\x83\x86\xe3\x82\xb9", true},
+                      MatchCase{"********************************x", "aaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                false}));
+
+TEST(ByteSizes, ParsedAsTyped) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint64_t bytes;
+  };
+  for (const Case& c :
+       {Case{"1048576", true, 1048576}, Case{"64K", true, 64u << 10},
+        Case{"512m", true, 512u << 20}, Case{"2G", true, 2ull << 30},
+        Case{"2GiB", true, 2ull << 30}, Case{"3MB", true, 3u << 20}, Case{"0", false, 0},
+        Case{"", false, 0}, Case{"M", false, 0}, Case{"12Q", false, 0},
+        Case{"99999999999999999999", false, 0}, Case{"20000000000T", false, 0}}) {
+    std::uint64_t bytes = 0;
+    EXPECT_EQ(ParseByteSize(c.text, bytes), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
+  }
+  EXPECT_EQ(HumanBytes(1023), "1023");
+  EXPECT_EQ(HumanBytes(1536), "1.5K");
+  EXPECT_EQ(HumanBytes(70798), "69K");
+}
+
+TEST(TemporaryName, HiddenBoundedAndNeverSplitsACharacter) {
+  EXPECT_EQ(TemporaryNameFor("a.png", 0xABCDEF), ".a.png.000000abcdef.vesmar-part");
+  std::string japanese;
+  for (int i = 0; i < 100; ++i) japanese += "\xe3\x83\x86";  // 300 bytes of テ
+  std::string name = TemporaryNameFor(japanese, 1);
+  EXPECT_LE(name.size(), 255u);
+  std::string kept = name.substr(1, name.size() - 1 - 13 - 12);
+  EXPECT_EQ(kept.size() % 3, 0u) << "a character was split";
+  EXPECT_NE(TemporaryNameFor("x", 1), TemporaryNameFor("x", 2));
+}
+
+}  // namespace
+}  // namespace vesmar_cli

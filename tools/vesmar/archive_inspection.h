@@ -1,0 +1,68 @@
+// What the host reads of an archive itself, with the library's own index
+// loader and CZ header parser compiled in: each entry's first bytes (for the
+// picture sizes of the listing and the memory each request may take), the
+// title the archive is recognised as, and why a request that failed failed.
+// The plug-in's exports remain the only way entries are extracted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pak/pak_index.h"
+
+namespace vesmar_cli {
+
+inline constexpr std::size_t kHeadBytes = 36;  // base header, extension and tail of a CZ
+
+struct EntryHead {
+  std::uint64_t offset = 0;  // byte offset in the file
+  std::uint32_t size = 0;    // stored size
+  std::uint8_t bytes[kHeadBytes] = {};
+  std::uint32_t length = 0;  // how many of `bytes` were read
+  bool pastEnd = false;      // offset + size lies beyond the end of the file
+};
+
+struct ArchiveInspection {
+  std::string path;
+  std::uint64_t fileSize = 0;
+  vesmar::PakIndex index;
+  std::vector<EntryHead> heads;  // table order, as the plug-in lists entries
+  std::int32_t profile = -1;     // title profile 0..2 the archive is recognised as, or -1
+  std::string kind;              // "charcg", "bgcg", "eventcg" or "syscg" when recognised
+};
+
+// Loads the index and every entry's head. False when the file cannot be read
+// or its index does not load; `error` then says which.
+bool InspectArchive(const std::string& path, ArchiveInspection& inspection, std::string& error);
+
+// The CZ header fields a person asks for.
+struct CzSummary {
+  int format = 0;  // 0..4
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  bool hasExtension = false;
+  int offsetX = 0, offsetY = 0;
+  int cropWidth = 0, cropHeight = 0;
+  int boundsWidth = 0, boundsHeight = 0;
+  std::uint32_t headerLength = 0;
+};
+
+// From the first bytes of a CZ picture; false when they are not one.
+bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summary);
+
+// Bytes a request for entry `index` may hold at its peak: the plug-in's block
+// and, for pictures, what decoding and encoding keep beside it.
+std::uint64_t EstimatedRequestBytes(const ArchiveInspection& inspection, std::size_t index,
+                                    bool converted, bool png);
+
+// Why a request for entry `index` failed, when the archive shows it; empty
+// when nothing can be said.
+std::string DiagnoseFailure(const ArchiveInspection& inspection, std::size_t index, bool converted,
+                            bool placed);
+
+// Why the whole archive could not be listed; empty when nothing can be said.
+std::string DiagnoseListing(const ArchiveInspection& inspection);
+
+}  // namespace vesmar_cli

@@ -1,0 +1,110 @@
+// The help texts of vesmar: plain text, one per command, printed by --help and
+// by "vesmar help COMMAND". They are the tool's manual; keep them in step with
+// the option table in arguments.cpp.
+#include "arguments.h"
+
+namespace vesmar_cli {
+
+std::string HelpText(const std::string& command) {
+  if (command == "info") {
+    return "usage: vesmar info [PLUGIN]\n"
+           "       vesmar info PICTURE.cz\n"
+           "\n"
+           "Without a file, prints the plug-in's four GetPluginInfo texts: interface\n"
+           "code, name, file filter and description. With a CZ picture, prints its\n"
+           "header: format, size, depth, and where present its offset, crop and\n"
+           "bounds. A file ending in .spi, .sph or .dll is a PLUGIN to load instead\n"
+           "(Windows build only; the same as --plugin).\n";
+  }
+  if (command == "list") {
+    return "usage: vesmar list ARCHIVE [PATTERN...] [-h] [--json] [--virtual]\n"
+           "\n"
+           "One line per entry, as the plug-in lists it: size, format (the entry's\n"
+           "first bytes), width x height and depth for CZ pictures, and the name;\n"
+           "then a totals line. The title recognised for the archive and the\n"
+           "virtual pictures it offers are named below the table.\n"
+           "PATTERN selects entries by name, as for extract.\n"
+           "  -h, --human-readable  sizes as 1.5K, 234M, 2.0G (powers of 1024)\n"
+           "  --json                one JSON object with every field, for scripts\n"
+           "  --virtual             also list the virtual pictures as rows\n";
+  }
+  if (command == "extract") {
+    return "usage: vesmar extract ARCHIVE [PATTERN...] [-o DIR] [options]\n"
+           "       vesmar extract [-a] ARCHIVE... [-o DIR] [options]\n"
+           "\n"
+           "Extracts every entry, or those PATTERN selects, into DIR (default: the\n"
+           "current directory). Entry names become safe file names inside DIR.\n"
+           "PATTERN is an entry name, matched as the plug-in matches names (case\n"
+           "and extension do not matter: VOICE01 finds voice01.ogg), or a\n"
+           "shell-style pattern with *, ? and [...], matched without regard to case\n"
+           "against each listed name with and without its extension. Quote patterns\n"
+           "so the shell leaves them alone. Files take the stored name, whatever\n"
+           "case or suffix was typed; NAME.bmp4d and NAME.bmpA ask for that entry\n"
+           "converted, #kuro.bmp4d and the like for a virtual picture.\n"
+           "With -a, or when every argument is an existing .pak file (as the shell\n"
+           "expands *.pak), all arguments are archives and each is extracted into a\n"
+           "folder of its own name inside DIR (name~2 when two are alike).\n"
+           "  -o, --output DIR      where to write (created when missing);\n"
+           "                        '-o -' writes one entry to standard output\n"
+           "  -O, --to-stdout       the same as '-o -'\n"
+           "  -a, --archives        every argument is an archive\n"
+           "  --as raw              the entry's bytes, Ogg audio unwrapped (default)\n"
+           "  --as bmp4d            pictures laid out for display (composite, canvas)\n"
+           "  --as bmpA             pictures at their own size\n"
+           "                        (entries that are not CZ pictures stay raw)\n"
+           "  --png                 converted pictures as PNG instead of BMP\n"
+           "                        (without --as it means --as bmp4d)\n"
+           "  --virtual             also the virtual pictures (#kuro, #fly_04, ...)\n"
+           "                        that the archive's title offers\n"
+           "  -k, --keep-old-files  never replace an existing file: skip the entry\n"
+           "  --overwrite           replace existing files, read-only ones too\n"
+           "                        Default: replace existing files that may be\n"
+           "                        written, as tar does, so that extracting again\n"
+           "                        refreshes a folder; a read-only file is never\n"
+           "                        replaced unless --overwrite is given.\n"
+           "  -j, --jobs N          requests in parallel (default: number of cores)\n"
+           "  --memory SIZE         bytes the jobs may hold at once, together: the\n"
+           "                        entries and pictures being made and written\n"
+           "                        (e.g. 512M, 2G; default: a quarter of the memory,\n"
+           "                        at most 4G, 1G in the 32-bit Windows build). A\n"
+           "                        larger entry waits until it can run alone.\n"
+           "  -v, --verbose         print each file as it is written\n"
+           "A progress line (percentage, rate, time left) is drawn on a terminal;\n"
+           "the summary gives files, bytes and time. Exit status 1 when any entry\n"
+           "failed; each failure is named on stderr with its reason.\n";
+  }
+  if (command == "picture") {
+    return "usage: vesmar picture FILE [-o OUT] [--png] [-k | --overwrite]\n"
+           "\n"
+           "Decodes a bare CZ image file with GetPicture and writes it to OUT: PNG\n"
+           "when OUT ends in .png, BMP when it ends in .bmp (any other extension is\n"
+           "refused). Without -o: FILE's name with .bmp (or .png with --png) in the\n"
+           "current directory. '-o -' (or -O) writes BMP (PNG with --png) to\n"
+           "standard output.\n"
+           "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
+           "  --overwrite           replace OUT even when it is read-only\n";
+  }
+  if (command == "help") {
+    return "usage: vesmar help [COMMAND]\n"
+           "\n"
+           "Prints the help of COMMAND, or the overview.\n";
+  }
+  return "usage: vesmar [--plugin PATH] [-q] COMMAND [ARGS]\n"
+         "\n"
+         "A command-line host for the vesmar archive plug-in.\n"
+         "  info [FILE]           the plug-in's texts, or a CZ picture's header\n"
+         "  list ARCHIVE          the entries of a .pak archive\n"
+         "  extract ARCHIVE...    write entries out, raw or converted to BMP/PNG\n"
+         "  picture FILE          decode a bare CZ image\n"
+         "  help [COMMAND]        help for a command\n"
+         "Options for every command:\n"
+         "  --plugin PATH         vesmar.spi to load (Windows build; default: beside\n"
+         "                        vesmar.exe)\n"
+         "  -q, --quiet           no progress line and no summary\n"
+         "  -h, --help            help for the command (list: use --help)\n"
+         "  -V, --version         the version of vesmar\n"
+         "'vesmar help COMMAND' or 'vesmar COMMAND --help' describes each command.\n"
+         "Exit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+}  // namespace vesmar_cli

@@ -1,0 +1,139 @@
+// Windows file operations of the host, all through the wide API with paths
+// converted from UTF-8: CreateFileW(CREATE_NEW) for new files, MoveFileExW to
+// put them in place, and the long-path prefix so that deep folders work too.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include "native_files.h"
+
+namespace vesmar_cli {
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int count =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
+  return wide;
+}
+
+// Absolute paths of MAX_PATH or more need the \\?\ prefix (and backslashes).
+std::wstring WidePath(const std::string& path) {
+  std::wstring wide = Wide(path);
+  if (wide.size() < MAX_PATH - 12) return wide;
+  DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  DWORD got = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (got == 0 || got >= needed) return wide;
+  full.resize(got);
+  if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::string LastErrorText() {
+  return std::system_category().message(static_cast<int>(::GetLastError()));
+}
+
+}  // namespace
+
+vesmar::FileHandle OpenForReading(const std::string& path) {
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return vesmar::kInvalidFile;
+  return reinterpret_cast<vesmar::FileHandle>(handle);
+}
+
+CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string& reason) {
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return CreateOutcome::NameTaken;
+    reason = LastErrorText();
+    return CreateOutcome::Failed;
+  }
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+  file.path = path;
+  return CreateOutcome::Created;
+}
+
+bool WriteNewFile(NewFile& file, const std::uint8_t* bytes, std::size_t size, std::string& reason) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD wrote = 0;
+    if (::WriteFile(handle, bytes, chunk, &wrote, nullptr) == 0 || wrote == 0) {
+      reason = LastErrorText();
+      return false;
+    }
+    bytes += wrote;
+    size -= wrote;
+  }
+  return true;
+}
+
+bool CloseNewFile(NewFile& file, std::string& reason) {
+  if (file.handle == -1) return true;
+  HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+  file.handle = -1;
+  if (::CloseHandle(handle) == 0) {
+    reason = LastErrorText();
+    return false;
+  }
+  return true;
+}
+
+MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
+                          std::string& reason) {
+  DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+  if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), flags) != 0) {
+    return MoveOutcome::Moved;
+  }
+  DWORD code = ::GetLastError();
+  if (!replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) {
+    return MoveOutcome::TargetExists;
+  }
+  reason = LastErrorText();
+  return MoveOutcome::Failed;
+}
+
+void RemoveFileQuietly(const std::string& path) {
+  ::DeleteFileW(WidePath(path).c_str());
+}
+
+void AllowReplacing(const std::string& path) {
+  std::wstring wide = WidePath(path);
+  DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(wide.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+}
+
+void SetStdoutBinary() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+bool AnsiPathOf(const std::string& path, std::string& ansi) {
+  ansi.clear();
+  std::wstring wide = Wide(path);
+  if (wide.empty()) return path.empty();
+  BOOL lossy = FALSE;
+  int count = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                    static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+  if (count <= 0 || lossy) return false;
+  ansi.resize(static_cast<std::size_t>(count));
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        ansi.data(), count, nullptr, &lossy);
+  return !lossy;
+}
+
+}  // namespace vesmar_cli
