@@ -12,8 +12,8 @@
 #include "cz/cz_header.h"
 #include "native_files.h"
 #include "pak/entry_lookup.h"
+#include "platform/byte_reader.h"
 #include "platform/file.h"
-#include "platform/little_endian.h"
 
 namespace vesmar_cli {
 

@@ -56,12 +56,14 @@ int Main(const std::vector<std::string>& args) {
   }
   if (line.command == "help") {
     if (line.positional.size() > 1 ||
-        (line.positional.size() == 1 &&
-         (!IsCommand(line.positional[0]) || line.positional[0] == "help"))) {
-      PrintUsageError("help takes one COMMAND: info, list, extract or picture", "help");
+        (line.positional.size() == 1 && !IsCommand(line.positional[0]))) {
+      PrintUsageError("help takes one COMMAND: info, list, extract, picture or help", "help");
       return ExitUsage;
     }
-    std::fputs(HelpText(line.positional.empty() ? "" : line.positional[0]).c_str(), stdout);
+    // "vesmar help --help" is the help command's own help, as for any command.
+    std::string topic = line.positional.empty() ? std::string() : line.positional[0];
+    if (line.Has("help")) topic = "help";
+    std::fputs(HelpText(topic).c_str(), stdout);
     return ExitOk;
   }
   if (line.Has("help")) {
