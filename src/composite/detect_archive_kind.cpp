@@ -10,17 +10,17 @@ namespace vesmar {
 namespace {
 
 struct KindTest {
-  std::int32_t row;         // kind row of kArchiveKinds
-  std::int32_t countIndex;  // column of kExpectedEntryCount
-  ArchiveKind kind;         // what a match reports
+  std::int32_t row;              // kind row of kArchiveKinds
+  EntryCountColumn countColumn;  // its expected entry count
+  ArchiveKind kind;              // what a match reports
 };
 
 // Tried in this order; it is not the row order of the kind table.
 constexpr KindTest kKindTests[] = {
-    {kKindRowCharcg, 0, KindCharcg},
-    {kKindRowBgcg, 1, KindBgcg},
-    {kKindRowEventcg, 2, KindEventcg},
-    {kKindRowSyscg, 3, KindSyscg},
+    {kKindRowCharcg, kCountCharcg, KindCharcg},
+    {kKindRowBgcg, kCountBgcg, KindBgcg},
+    {kKindRowEventcg, kCountEventcg, KindEventcg},
+    {kKindRowSyscg, kCountSyscg, KindSyscg},
 };
 
 }  // namespace
@@ -35,7 +35,7 @@ bool DetectArchiveKind(FileHandle file, const char* archivePath, const PakIndex&
     const char* kindName = KindName(test.row, profile);
     if (*kindName == '\0' || path.find(kindName) == std::string::npos) continue;
     // The first kind named decides: no later kind is tried if it fails.
-    const std::int32_t expected = kExpectedEntryCount[profile][test.countIndex];
+    const std::int32_t expected = kExpectedEntryCount[profile][test.countColumn];
     const bool confirmed = expected != 0
                                ? index.header.entryCount == static_cast<std::uint32_t>(expected)
                                : HasProbeEntry(file, index, ProbeEntry(test.row, profile));

@@ -51,12 +51,21 @@ inline const char* ProbeEntry(std::int32_t row, TitleProfile profile) {
   return kArchiveKinds[row + kProbeRowOffset][profile];
 }
 
-// Per profile, in the order charcg, bgcg, eventcg, syscg, then a fifth value
-// nothing reads. 0: the probe entry confirms the kind instead.
-inline constexpr std::int32_t kExpectedEntryCount[kTitleProfileCount][5] = {
-    {0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0},
-    {1910, 266, 325, 0, 0},
+// Columns of kExpectedEntryCount.
+enum EntryCountColumn : std::int32_t {
+  kCountCharcg = 0,
+  kCountBgcg = 1,
+  kCountEventcg = 2,
+  kCountSyscg = 3,
+  kEntryCountColumns = 4,
+};
+
+// The entry count that confirms a kind, per profile; 0: the probe entry
+// confirms it instead.
+inline constexpr std::int32_t kExpectedEntryCount[kTitleProfileCount][kEntryCountColumns] = {
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    {1910, 266, 325, 0},
 };
 
 // Kinds DetectArchiveKind reports.

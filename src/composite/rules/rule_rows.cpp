@@ -75,18 +75,16 @@ const char* FirstSuffixBase(std::span<const SuffixBase> suffixes, const char* na
   return nullptr;
 }
 
-std::int32_t SelectRuleBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                              TitleProfile profile) {
-  if (profile < 0 || profile >= kTitleProfileCount) return 0;
-  std::int32_t number = 0;
+const RuleBranch* SelectRuleBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
+                                   TitleProfile profile) {
+  if (profile < 0 || profile >= kTitleProfileCount) return nullptr;
   for (const RuleBranch& branch : branches) {
-    ++number;
     if (MatchNamePattern(inputs.nameBuffer, branch.names) &&
         ContainsText(inputs.pathBuffer, KindName(branch.kindRow, profile))) {
-      return number;
+      return &branch;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile profile) {
@@ -94,12 +92,21 @@ bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile
   return HasProbeEntry(inputs.file, *inputs.index, ProbeEntry(kindRow, profile));
 }
 
-std::int32_t TakeConfirmedBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                                 TitleProfile profile, CzHeader& header) {
-  if (!ReadRuleHeader(inputs, header)) return 0;
-  const std::int32_t branch = SelectRuleBranch(branches, inputs, profile);
-  if (branch == 0 || !HasBranchProbe(inputs, branches[branch - 1].kindRow, profile)) return 0;
+const RuleBranch* TakeConfirmedBranch(std::span<const RuleBranch> branches,
+                                      const RuleInputs& inputs, TitleProfile profile,
+                                      CzHeader& header) {
+  if (!ReadRuleHeader(inputs, header)) return nullptr;
+  const RuleBranch* branch = SelectRuleBranch(branches, inputs, profile);
+  if (branch == nullptr || !HasBranchProbe(inputs, branch->kindRow, profile)) return nullptr;
   return branch;
+}
+
+bool MatchRuleBranches(std::span<const RuleBranch> branches, const RuleInputs& inputs,
+                       TitleProfile profile, CompositionRule& rule) {
+  CzHeader header;
+  const RuleBranch* branch = TakeConfirmedBranch(branches, inputs, profile, header);
+  if (branch != nullptr) branch->apply(inputs, header, rule);
+  return FinishRuleMatch(rule, inputs.nameBuffer);
 }
 
 }  // namespace vesmar

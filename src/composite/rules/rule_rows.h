@@ -160,28 +160,46 @@ struct SuffixBase {
 const char* FirstSuffixBase(std::span<const SuffixBase> suffixes, const char* nameBuffer,
                             std::size_t offset);
 
-// One branch of a title's branch table: the names it takes and the archive
-// kind (a row of kArchiveKinds) whose path substring selects it and whose
-// probe entry confirms it.
+// What a branch does once taken: assigns fields from its rows, given the
+// request and the header the guard read.
+using BranchHandler = void (*)(const RuleInputs& inputs, const CzHeader& header,
+                               CompositionRule& rule);
+
+// One branch of a title's branch table: the names it takes, the archive kind
+// (a row of kArchiveKinds) whose path substring selects it and whose probe
+// entry confirms it, and what it does.
 struct RuleBranch {
   const char* names;  // a pattern such as "cg*"
   std::int32_t kindRow;
+  BranchHandler apply;
 };
 
-// The 1-based number of the first branch whose names fit and whose kind name
-// the path contains, or 0. Later branches are never tried once one is taken.
-std::int32_t SelectRuleBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                              TitleProfile profile);
+// A handler that applies the first row of `kRows` that fits the whole name.
+template <const auto& kRows>
+void ApplyNameRows(const RuleInputs& inputs, const CzHeader& /*header*/, CompositionRule& rule) {
+  ApplyFirstNameRow(kRows, inputs.nameBuffer, 0, VirtualNumberOf(inputs.position), rule);
+}
+
+// The first branch whose names fit and whose kind name the path contains, or
+// null. Later branches are never tried once one is taken.
+const RuleBranch* SelectRuleBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
+                                   TitleProfile profile);
 
 // Whether the probe entry of `kindRow` for `profile` is in the archive.
 bool HasBranchProbe(const RuleInputs& inputs, std::int32_t kindRow, TitleProfile profile);
 
-// The guard, the branch selection and the probe together: the 1-based number
-// of the branch the request takes when its probe is in the archive, else 0.
-// The first branch taken is the only one, even when its probe is missing.
-// `header` holds the fields the rows read.
-std::int32_t TakeConfirmedBranch(std::span<const RuleBranch> branches, const RuleInputs& inputs,
-                                 TitleProfile profile, CzHeader& header);
+// The guard, the branch selection and the probe together: the branch the
+// request takes when its probe is in the archive, else null. The first branch
+// taken is the only one, even when its probe is missing. `header` holds the
+// fields the rows read.
+const RuleBranch* TakeConfirmedBranch(std::span<const RuleBranch> branches,
+                                      const RuleInputs& inputs, TitleProfile profile,
+                                      CzHeader& header);
+
+// The whole rule function of a title whose branches are all RuleBranch rows:
+// the confirmed branch's handler, then the shared finish.
+bool MatchRuleBranches(std::span<const RuleBranch> branches, const RuleInputs& inputs,
+                       TitleProfile profile, CompositionRule& rule);
 
 // The bounds test most background and event placements share.
 inline bool IsWide1280By720Or960(const CzHeader& header) {

@@ -14,20 +14,7 @@
 namespace vesmar {
 namespace {
 
-constexpr RuleBranch kBranches[] = {
-    {"cg*", kKindRowCharcg},   // 1 character pictures
-    {"bg*", kKindRowBgcg},     // 2 backgrounds
-    {"fg*", kKindRowBgcg},     // 3
-    {"cg*", kKindRowBgcg},     // 4 (a "charcg" path took branch 1 already)
-    {"ta*", kKindRowBgcg},     // 5 the tall pictures of virtual entries 3 to 8
-    {"fg*", kKindRowEventcg},  // 6 event pictures
-    {"lo*", kKindRowSyscg},    // 7
-    {"ti*", kKindRowSyscg},    // 8
-    {"s_*", kKindRowOthcg},    // 9
-    {"sa*", kKindRowOthcg},    // 10
-};
-
-// ---- Branch 1: character pictures ------------------------------------------
+// ---- Character pictures ----------------------------------------------------
 // The key covers offsets 0 to 5 (0 to 6 for cgkay); the suffix is the whole
 // rest of the name after it. A group's placement holds for every name of the
 // group, listed suffix or not.
@@ -110,20 +97,22 @@ void ApplyCharacterGroup(const char* nameBuffer, CompositionRule& rule) {
   }
 }
 
-// ---- Branches 2 to 5: the "bgcg" archive -----------------------------------
+// ---- The "bgcg" archive ----------------------------------------------------
 
 constexpr RuleFields kCanvasAtThreeQuarters = Fields().Canvas(960, 720).ScaleX(3, 4);
 
-// Branch 2, only for images bounded 1280 x 720 or 1280 x 960.
+// Backgrounds, only for images bounded 1280 x 720 or 1280 x 960.
 constexpr NameRow kBackgroundRows[] = {
     {{"bg0*"}, nullptr, Fields().Canvas(960, 720).ScaleX(3, 4)},
     {{"bg1*"}, nullptr, Fields().Canvas(960, 720).OffsetX(-160)},
 };
 
-// Branch 3, same bounds: kCanvasAtThreeQuarters. Branch 4: every name.
+// Event names, same bounds: kCanvasAtThreeQuarters. Character names: every
+// name.
 constexpr RuleFields kBgcgCharacterFields = Fields().ScaleX(3, 4);
 
-// Branch 5: the three slices of "tate_all" and "tate_ally" by virtual number.
+// Tall pictures: the three slices of "tate_all" and "tate_ally" by virtual
+// number.
 struct TallSliceRow {
   std::int32_t virtualNumbers[2];
   std::int32_t offsetY;
@@ -143,7 +132,7 @@ void ApplyTallSlice(std::int32_t virtualNumber, CompositionRule& rule) {
   }
 }
 
-// ---- Branch 6: event pictures ----------------------------------------------
+// ---- Event pictures --------------------------------------------------------
 // Placement (bounds 1280 x 960) and base are independent. The base is chosen
 // by the rest of the name from offset 4, within the group of offsets 2 and 3.
 
@@ -180,7 +169,7 @@ constexpr NameGroup kEventGroups[] = {
 };
 constexpr std::size_t kEventRestOffset = 4;
 
-// ---- Branches 7 to 10: system and other pictures, by whole name ------------
+// ---- System and other pictures, by whole name ------------------------------
 
 constexpr NameRow kLogoRows[] = {
     // Also the source of virtual entry 10; placed by name, whatever the number.
@@ -207,58 +196,60 @@ constexpr NameRow kSayuRows[] = {
     {{"sayu_01"}, nullptr, Fields().Canvas(960, 720).ScaleX(3, 4).OffsetX(0).OffsetY(36)},
 };
 
-void ApplyBranch(std::int32_t branch, const CzHeader& header, const RuleInputs& inputs,
-                 CompositionRule& rule) {
-  const char* name = inputs.nameBuffer;
-  const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
-  switch (branch) {
-    case 1:
-      ApplyCharacterGroup(name, rule);
-      break;
-    case 2:
-      if (IsWide1280By720Or960(header)) {
-        ApplyFirstNameRow(kBackgroundRows, name, 0, virtualNumber, rule);
-      }
-      break;
-    case 3:
-      if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
-      break;
-    case 4:
-      ApplyRuleFields(kBgcgCharacterFields, rule);
-      break;
-    case 5:
-      ApplyTallSlice(virtualNumber, rule);
-      break;
-    case 6:
-      if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
-        ApplyRuleFields(kCanvasAtThreeQuarters, rule);
-      }
-      ApplyGroupRows(kEventGroups, name, kEventRestOffset, virtualNumber, rule);
-      break;
-    case 7:
-      ApplyFirstNameRow(kLogoRows, name, 0, virtualNumber, rule);
-      break;
-    case 8:
-      ApplyFirstNameRow(kTitleRows, name, 0, virtualNumber, rule);
-      break;
-    case 9:
-      ApplyFirstNameRow(kPortraitRows, name, 0, virtualNumber, rule);
-      break;
-    case 10:
-      ApplyFirstNameRow(kSayuRows, name, 0, virtualNumber, rule);
-      break;
-    default:
-      break;
+// ---- The branches ----------------------------------------------------------
+
+void ApplyCharacterPictures(const RuleInputs& inputs, const CzHeader& /*header*/,
+                            CompositionRule& rule) {
+  ApplyCharacterGroup(inputs.nameBuffer, rule);
+}
+
+void ApplyBackgrounds(const RuleInputs& inputs, const CzHeader& header, CompositionRule& rule) {
+  if (IsWide1280By720Or960(header)) {
+    ApplyFirstNameRow(kBackgroundRows, inputs.nameBuffer, 0, VirtualNumberOf(inputs.position),
+                      rule);
   }
 }
+
+void ApplyBgcgEvents(const RuleInputs& /*inputs*/, const CzHeader& header, CompositionRule& rule) {
+  if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
+}
+
+void ApplyBgcgCharacters(const RuleInputs& /*inputs*/, const CzHeader& /*header*/,
+                         CompositionRule& rule) {
+  ApplyRuleFields(kBgcgCharacterFields, rule);
+}
+
+void ApplyTallPictures(const RuleInputs& inputs, const CzHeader& /*header*/,
+                       CompositionRule& rule) {
+  ApplyTallSlice(VirtualNumberOf(inputs.position), rule);
+}
+
+void ApplyEventPictures(const RuleInputs& inputs, const CzHeader& header, CompositionRule& rule) {
+  if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
+    ApplyRuleFields(kCanvasAtThreeQuarters, rule);
+  }
+  ApplyGroupRows(kEventGroups, inputs.nameBuffer, kEventRestOffset,
+                 VirtualNumberOf(inputs.position), rule);
+}
+
+// Tried in this order; the first whose names and path fit is the only one.
+constexpr RuleBranch kBranches[] = {
+    {"cg*", kKindRowCharcg, ApplyCharacterPictures},
+    {"bg*", kKindRowBgcg, ApplyBackgrounds},
+    {"fg*", kKindRowBgcg, ApplyBgcgEvents},
+    {"cg*", kKindRowBgcg, ApplyBgcgCharacters},  // a "charcg" path took the first already
+    {"ta*", kKindRowBgcg, ApplyTallPictures},    // virtual entries 3 to 8
+    {"fg*", kKindRowEventcg, ApplyEventPictures},
+    {"lo*", kKindRowSyscg, ApplyNameRows<kLogoRows>},
+    {"ti*", kKindRowSyscg, ApplyNameRows<kTitleRows>},
+    {"s_*", kKindRowOthcg, ApplyNameRows<kPortraitRows>},
+    {"sa*", kKindRowOthcg, ApplyNameRows<kSayuRows>},
+};
 
 }  // namespace
 
 bool MatchRulesProfile0(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
-  CzHeader header;
-  const std::int32_t branch = TakeConfirmedBranch(kBranches, inputs, profile, header);
-  if (branch != 0) ApplyBranch(branch, header, inputs, rule);
-  return FinishRuleMatch(rule, inputs.nameBuffer);
+  return MatchRuleBranches(kBranches, inputs, profile, rule);
 }
 
 }  // namespace vesmar

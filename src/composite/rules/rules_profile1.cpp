@@ -14,21 +14,9 @@
 namespace vesmar {
 namespace {
 
-constexpr RuleBranch kBranches[] = {
-    {"cg*", kKindRowCharcg},   // 1 character pictures
-    {"bg*", kKindRowBgcg},     // 2 backgrounds
-    {"d_*", kKindRowEventcg},  // 3
-    {"fg*", kKindRowEventcg},  // 4 event pictures
-    {"day_*", kKindRowOthcg},  // 5
-    {"kday*", kKindRowOthcg},  // 6
-    {"sc*", kKindRowSyscg},    // 7
-    {"ti*", kKindRowSyscg},    // 8
-    {"lo*", kKindRowSyscg},    // 9 the logo of virtual entry 10
-};
-
 constexpr RuleFields kCanvasAtThreeQuarters = Fields().Canvas(960, 720).ScaleX(3, 4);
 
-// ---- Branch 1: character pictures ------------------------------------------
+// ---- Character pictures ----------------------------------------------------
 
 // Placement by boundsWidth alone.
 struct WidthPlacement {
@@ -210,7 +198,7 @@ void ApplyCharacterBranch(const CzHeader& header, const char* nameBuffer, Compos
   ApplyCharacterGroup(nameBuffer, rule);
 }
 
-// ---- Branch 2: backgrounds -------------------------------------------------
+// ---- Backgrounds -----------------------------------------------------------
 // Placement for 1280 x 720 or 1280 x 960: kCanvasAtThreeQuarters. Then the
 // first row that fits.
 
@@ -240,7 +228,7 @@ constexpr NameRow kBackgroundRows[] = {
      9},
 };
 
-// ---- Branch 4: event pictures ----------------------------------------------
+// ---- Event pictures --------------------------------------------------------
 // Placement as for backgrounds; the base by the rest of the name from offset
 // 4, within the group of offsets 2 and 3.
 
@@ -276,7 +264,7 @@ constexpr NameGroup kEventGroups[] = {
 };
 constexpr std::size_t kEventRestOffset = 4;
 
-// ---- Branches 5 to 9: other and system pictures, no placement step ---------
+// ---- Other and system pictures, no placement step -------------------------
 
 constexpr NameRow kDayRows[] = {
     {{"day_*"},
@@ -305,54 +293,47 @@ constexpr NameRow kLogoRows[] = {
     {{"lo*"}, nullptr, Fields().Canvas(135, 105).ScaleX(900, 1280).OffsetX(-545).OffsetY(-285), 10},
 };
 
-void ApplyBranch(std::int32_t branch, const CzHeader& header, const RuleInputs& inputs,
-                 CompositionRule& rule) {
-  const char* name = inputs.nameBuffer;
-  const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
-  switch (branch) {
-    case 1:
-      ApplyCharacterBranch(header, name, rule);
-      break;
-    case 2:
-      if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
-      ApplyFirstNameRow(kBackgroundRows, name, 0, virtualNumber, rule);
-      break;
-    case 3:
-      if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
-        ApplyRuleFields(kCanvasAtThreeQuarters, rule);
-      }
-      break;
-    case 4:
-      if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
-      ApplyGroupRows(kEventGroups, name, kEventRestOffset, virtualNumber, rule);
-      break;
-    case 5:
-      ApplyFirstNameRow(kDayRows, name, 0, virtualNumber, rule);
-      break;
-    case 6:
-      ApplyFirstNameRow(kKdayRows, name, 0, virtualNumber, rule);
-      break;
-    case 7:
-      ApplyFirstNameRow(kScenarioRows, name, 0, virtualNumber, rule);
-      break;
-    case 8:
-      ApplyFirstNameRow(kTitleRows, name, 0, virtualNumber, rule);
-      break;
-    case 9:
-      ApplyFirstNameRow(kLogoRows, name, 0, virtualNumber, rule);
-      break;
-    default:
-      break;
+// ---- The branches ----------------------------------------------------------
+
+void ApplyCharacterPictures(const RuleInputs& inputs, const CzHeader& header,
+                            CompositionRule& rule) {
+  ApplyCharacterBranch(header, inputs.nameBuffer, rule);
+}
+
+void ApplyBackgrounds(const RuleInputs& inputs, const CzHeader& header, CompositionRule& rule) {
+  if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
+  ApplyFirstNameRow(kBackgroundRows, inputs.nameBuffer, 0, VirtualNumberOf(inputs.position), rule);
+}
+
+void ApplyDayEvents(const RuleInputs& /*inputs*/, const CzHeader& header, CompositionRule& rule) {
+  if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
+    ApplyRuleFields(kCanvasAtThreeQuarters, rule);
   }
 }
+
+void ApplyEventPictures(const RuleInputs& inputs, const CzHeader& header, CompositionRule& rule) {
+  if (IsWide1280By720Or960(header)) ApplyRuleFields(kCanvasAtThreeQuarters, rule);
+  ApplyGroupRows(kEventGroups, inputs.nameBuffer, kEventRestOffset,
+                 VirtualNumberOf(inputs.position), rule);
+}
+
+// Tried in this order; the first whose names and path fit is the only one.
+constexpr RuleBranch kBranches[] = {
+    {"cg*", kKindRowCharcg, ApplyCharacterPictures},
+    {"bg*", kKindRowBgcg, ApplyBackgrounds},
+    {"d_*", kKindRowEventcg, ApplyDayEvents},
+    {"fg*", kKindRowEventcg, ApplyEventPictures},
+    {"day_*", kKindRowOthcg, ApplyNameRows<kDayRows>},
+    {"kday*", kKindRowOthcg, ApplyNameRows<kKdayRows>},
+    {"sc*", kKindRowSyscg, ApplyNameRows<kScenarioRows>},
+    {"ti*", kKindRowSyscg, ApplyNameRows<kTitleRows>},
+    {"lo*", kKindRowSyscg, ApplyNameRows<kLogoRows>},  // the logo of virtual entry 10
+};
 
 }  // namespace
 
 bool MatchRulesProfile1(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule) {
-  CzHeader header;
-  const std::int32_t branch = TakeConfirmedBranch(kBranches, inputs, profile, header);
-  if (branch != 0) ApplyBranch(branch, header, inputs, rule);
-  return FinishRuleMatch(rule, inputs.nameBuffer);
+  return MatchRuleBranches(kBranches, inputs, profile, rule);
 }
 
 }  // namespace vesmar

@@ -14,38 +14,6 @@
 namespace vesmar {
 namespace {
 
-// Columns of kExpectedEntryCount.
-constexpr std::int32_t kCountCharcg = 0;
-constexpr std::int32_t kCountBgcg = 1;
-constexpr std::int32_t kCountEventcg = 2;
-
-enum class NumberedKind { Character, Background, Event };
-
-// Branches 1 to 3, in order: the entry count is compared before the path.
-struct NumberedBranch {
-  NumberedKind kind;
-  std::int32_t countColumn;
-  std::int32_t kindRow;
-};
-constexpr NumberedBranch kNumberedBranches[] = {
-    {NumberedKind::Character, kCountCharcg, kKindRowCharcg},
-    {NumberedKind::Background, kCountBgcg, kKindRowBgcg},
-    {NumberedKind::Event, kCountEventcg, kKindRowEventcg},
-};
-
-// Branches 4 to 14, in order: name prefix, path substring, then the probe.
-struct NameBranch {
-  std::int32_t branch;
-  const char* prefix;
-  std::int32_t kindRow;
-};
-constexpr NameBranch kNameBranches[] = {
-    {4, "fgsy*", kKindRowOthcg},  {5, "ed05*", kKindRowOthcg},  {6, "ef_m*", kKindRowOthcg},
-    {7, "gs_a*", kKindRowOthcg},  {8, "mg_t*", kKindRowOthcg},  {9, "nyef*", kKindRowOthcg},
-    {10, "titl*", kKindRowSyscg}, {11, "tt_t*", kKindRowSyscg}, {12, "bt_w*", kKindRowBattle},
-    {13, "gm_c*", kKindRowGm},    {14, "pt_y*", kKindRowPt},
-};
-
 constexpr std::int32_t kVirtualBackground = 14;  // mirrored background
 constexpr std::int32_t kVirtualCharacter = 15;   // character over base 378
 
@@ -73,7 +41,7 @@ void ApplyCharacterBranch(const CzHeader& header, std::int32_t n, std::int32_t v
 
 void ApplyBackgroundBranch(const CzHeader& header, std::int32_t n, std::int32_t virtualNumber,
                            CompositionRule& rule) {
-  if (header.boundsWidth == 1280 && (header.boundsHeight == 720 || header.boundsHeight == 960)) {
+  if (IsWide1280By720Or960(header)) {
     rule.canvasWidth = 960;
     rule.canvasHeight = 720;
     rule.scaleXNum = 3;
@@ -100,7 +68,8 @@ void ApplyBackgroundBranch(const CzHeader& header, std::int32_t n, std::int32_t 
   }
 }
 
-void ApplyEventBranch(const CzHeader& header, std::int32_t n, CompositionRule& rule) {
+void ApplyEventBranch(const CzHeader& header, std::int32_t n, std::int32_t /*virtualNumber*/,
+                      CompositionRule& rule) {
   if (header.boundsWidth == 1280 && header.boundsHeight == 960) {
     rule.canvasWidth = 960;
     rule.canvasHeight = 720;
@@ -119,73 +88,36 @@ void ApplyEventBranch(const CzHeader& header, std::int32_t n, CompositionRule& r
   SetBase(rule, NumberedBase(kEventBaseTable, n));
 }
 
-bool CharIsOneOf(char c, const char* chars) {
-  for (const char* p = chars; *p != '\0'; ++p) {
-    if (c == *p) return true;
-  }
-  return false;
-}
-
-bool ConditionHolds(const NamedCondition& condition, const char* nameBuffer, const CzHeader& header,
-                    std::int32_t virtualNumber) {
-  switch (condition.kind) {
-    case RowCondition::Always:
-      return true;
-    case RowCondition::CharAtIn:
-      return condition.offset >= 0 && condition.offset < static_cast<int>(kNameBufferSize) &&
-             CharIsOneOf(nameBuffer[condition.offset], condition.chars);
-    case RowCondition::Bounds:
-      return header.boundsWidth == condition.width && header.boundsHeight == condition.height;
-    case RowCondition::Virtual:
-      return virtualNumber == condition.number;
-  }
-  return false;
-}
-
-// The first row of `branch` that fits; a name that fits none gets nothing.
-void ApplyNameBranch(std::int32_t branch, const char* nameBuffer, const CzHeader& header,
-                     std::int32_t virtualNumber, CompositionRule& rule) {
-  for (std::size_t i = 0; i < kNamedRowCount; ++i) {
-    const NamedRow& row = kNamedRows[i];
-    if (row.branch != branch || !MatchNamePattern(nameBuffer, row.pattern)) continue;
-    if (!ConditionHolds(row.condition, nameBuffer, header, virtualNumber)) continue;
-    ApplyRuleFields(row.fields, rule);
-    if (row.depthOverride != 0) rule.depthOverride = row.depthOverride;
-    return;
-  }
-}
+// The numbered branches, tried first and in order: the entry count is
+// compared before the path; the handler places by entry number `n`.
+struct NumberedBranch {
+  EntryCountColumn countColumn;
+  std::int32_t kindRow;
+  void (*apply)(const CzHeader& header, std::int32_t n, std::int32_t virtualNumber,
+                CompositionRule& rule);
+};
+constexpr NumberedBranch kNumberedBranches[] = {
+    {kCountCharcg, kKindRowCharcg, ApplyCharacterBranch},
+    {kCountBgcg, kKindRowBgcg, ApplyBackgroundBranch},
+    {kCountEventcg, kKindRowEventcg, ApplyEventBranch},
+};
 
 // Finds the one branch the request takes and applies it; whatever happens
 // inside, no later branch is tried.
 void ApplyProfile2Branch(const RuleInputs& inputs, const CzHeader& header, TitleProfile profile,
                          CompositionRule& rule) {
-  const std::int32_t virtualNumber = VirtualNumberOf(inputs.position);
   const std::uint32_t entryCount = inputs.index->header.entryCount;
   for (const NumberedBranch& branch : kNumberedBranches) {
     const std::int32_t expected = kExpectedEntryCount[profile][branch.countColumn];
     if (expected == 0 || entryCount != static_cast<std::uint32_t>(expected)) continue;
     if (!ContainsText(inputs.pathBuffer, KindName(branch.kindRow, profile))) continue;
-    const std::int32_t n = ParseEntryNumber(inputs.nameBuffer);
-    switch (branch.kind) {
-      case NumberedKind::Character:
-        ApplyCharacterBranch(header, n, virtualNumber, rule);
-        break;
-      case NumberedKind::Background:
-        ApplyBackgroundBranch(header, n, virtualNumber, rule);
-        break;
-      case NumberedKind::Event:
-        ApplyEventBranch(header, n, rule);
-        break;
-    }
+    branch.apply(header, ParseEntryNumber(inputs.nameBuffer), VirtualNumberOf(inputs.position),
+                 rule);
     return;
   }
-  for (const NameBranch& branch : kNameBranches) {
-    if (!MatchNamePattern(inputs.nameBuffer, branch.prefix)) continue;
-    if (!ContainsText(inputs.pathBuffer, KindName(branch.kindRow, profile))) continue;
-    if (HasProbeEntry(inputs.file, *inputs.index, ProbeEntry(branch.kindRow, profile))) {
-      ApplyNameBranch(branch.branch, inputs.nameBuffer, header, virtualNumber, rule);
-    }
-    return;
+  const RuleBranch* branch = SelectRuleBranch({kNameBranches, kNameBranchCount}, inputs, profile);
+  if (branch != nullptr && HasBranchProbe(inputs, branch->kindRow, profile)) {
+    branch->apply(inputs, header, rule);
   }
 }
 

@@ -1,7 +1,7 @@
 // Constant data of the third title's rules: the numbered tables that choose a
 // base by entry number (character and event archives), the five-digit names
-// those bases go by, and the rows of the name branches. Selection of a branch
-// and the placements of the numbered archives live in rules_profile2.cpp.
+// those bases go by, and the name branches with their rows. Selection of a
+// branch and the placements of the numbered archives live in rules_profile2.cpp.
 #pragma once
 
 #include <cstddef>
@@ -79,33 +79,10 @@ const char* FiveDigitName(std::int32_t number);
 
 // ---- Name branches ---------------------------------------------------------
 
-enum class RowCondition : std::uint8_t {
-  Always,
-  CharAtIn,  // nameBuffer[offset] is one of `chars`
-  Bounds,    // boundsWidth == width and boundsHeight == height
-  Virtual,   // the virtual number equals `number`
-};
-
-struct NamedCondition {
-  RowCondition kind = RowCondition::Always;
-  std::int32_t offset = 0;
-  const char* chars = nullptr;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::int32_t number = 0;
-};
-
-// One row of a name branch: it fits when its pattern fits the name and its
-// condition holds; it then assigns `fields` and, when not 0, the depth.
-struct NamedRow {
-  std::int32_t branch;  // 4 to 14
-  const char* pattern;
-  NamedCondition condition;
-  RuleFields fields;
-  std::int16_t depthOverride;  // 0: left alone
-};
-
-extern const NamedRow kNamedRows[];
-extern const std::size_t kNamedRowCount;
+// Tried in order after the numbered branches, each with its rows as its
+// handler; the first whose prefix and path fit is the only one, and its probe
+// entry confirms it.
+extern const RuleBranch kNameBranches[];
+extern const std::size_t kNameBranchCount;
 
 }  // namespace vesmar
