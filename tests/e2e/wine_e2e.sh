@@ -2,7 +2,9 @@
 # The Windows host end to end: vesmar.exe with vesmar.spi under Wine over the
 # sample archives, every entry raw, as .bmpA and as .bmp4d PNG with the virtual
 # entries, and the listings; every output must be byte-identical to the Linux
-# build's. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
+# build's. Then what only Windows can get wrong: standard output in binary
+# mode, replacing read-only files, folders with spaces and beyond 260
+# characters. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 # (both already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
 native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
@@ -66,3 +68,41 @@ fi
 files=$(find native -type f | wc -l)
 [ "$files" -gt 2000 ] || { echo "wine_e2e: only $files files written" >&2; exit 1; }
 echo "wine_e2e: $files files byte-identical between vesmar (Linux) and vesmar.exe (Wine)"
+
+echo "== Windows specifics"
+fail() {
+  echo "wine_e2e: $*" >&2
+  exit 1
+}
+wvesmar() { wine bin/vesmar.exe "$@"; }
+# Standard output is binary: a BMP through a pipe has no CR added to its bytes.
+"$native/tools/vesmar" extract samples/profile0/charcg.pak cgak15.bmpA -O >stdout-native.bmp
+wvesmar extract samples/profile0/charcg.pak cgak15.bmpA -O >stdout-wine.bmp
+cmp -s stdout-native.bmp stdout-wine.bmp || fail "a BMP on standard output differs under Wine"
+"$native/tools/vesmar" extract samples/misc/audio.pak readme.txt -o - >stdout-native.txt
+wvesmar extract samples/misc/audio.pak readme.txt -o - >stdout-wine.txt
+cmp -s stdout-native.txt stdout-wine.txt || fail "text on standard output gained CR bytes"
+
+# Overwrite: a read-only file stays unless --overwrite; -k keeps any file.
+mkdir -p keep
+printf mine >keep/readme.txt
+chmod 444 keep/readme.txt
+if wvesmar extract samples/misc/audio.pak readme.txt -o keep -q 2>keep.err; then
+  fail "a read-only file was replaced without --overwrite"
+fi
+grep -q "is read-only" keep.err || fail "no reason given for the read-only file: $(cat keep.err)"
+[ "$(cat keep/readme.txt)" = mine ] || fail "the read-only file changed"
+wvesmar extract samples/misc/audio.pak readme.txt -o keep -q -k || fail "-k failed"
+[ "$(cat keep/readme.txt)" = mine ] || fail "-k replaced the file"
+wvesmar extract samples/misc/audio.pak readme.txt -o keep -q --overwrite || fail "--overwrite failed"
+cmp -s keep/readme.txt native/raw/samples/misc/audio/readme.txt ||
+  fail "--overwrite did not replace the read-only file"
+[ -z "$(find keep -name '*vesmar-part*')" ] || fail "a temporary file was left in keep/"
+
+# Paths: spaces, and a folder deeper than Windows' 260-character limit.
+deep="out dir"
+for i in $(seq 1 12); do deep+="/a-folder-with-a-rather-long-name-$i"; done
+[ ${#deep} -gt 300 ] || fail "the deep folder is not deep enough"
+wvesmar extract samples/misc/audio.pak -q -o "$deep" || fail "cannot extract into a deep folder"
+diff -r "$deep" native/raw/samples/misc/audio >/dev/null || fail "the deep folder's files differ"
+echo "wine_e2e: standard output, overwrite rules and long paths behave under Wine"

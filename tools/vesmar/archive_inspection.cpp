@@ -14,6 +14,7 @@
 #include "pak/entry_lookup.h"
 #include "platform/byte_reader.h"
 #include "platform/file.h"
+#include "stored_names.h"
 
 namespace vesmar_cli {
 
@@ -160,7 +161,7 @@ std::string DiagnoseListing(const ArchiveInspection& inspection) {
       if (vesmar::PakHasNames(inspection.index)) {
         which +=
             " (" +
-            std::string(vesmar::PakEntryName(inspection.index, static_cast<std::uint32_t>(i))) +
+            DecodedName(vesmar::PakEntryName(inspection.index, static_cast<std::uint32_t>(i))) +
             ")";
       }
       if (head.pastEnd) return which + " runs past the end of the file (the archive is cut short)";

@@ -39,7 +39,8 @@ EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
   const char* name = reinterpret_cast<const char*>(record + 224);
   std::size_t length = 0;
   while (length < 200 && name[length] != 0) ++length;
-  entry.fileName.assign(name, length);
+  entry.rawName.assign(name, length);
+  entry.fileName = DecodedName(entry.rawName);
   return entry;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin_api.h"
+#include "stored_names.h"
 
 namespace vesmar_cli {
 
@@ -19,7 +20,8 @@ struct EntryRecord {
   std::uint32_t position = 0;
   std::uint32_t packedSize = 0;
   std::uint32_t unpackedSize = 0;
-  std::string fileName;  // at most 200 bytes, up to the first zero
+  std::string rawName;   // the name's bytes as listed: at most 200, up to the first zero
+  std::string fileName;  // the same decoded (code page 932) to UTF-8, for people and files
 };
 
 EntryRecord DecodeFileInfoRecord(const std::uint8_t* record);

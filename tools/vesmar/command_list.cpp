@@ -1,8 +1,7 @@
 // vesmar list: the archive's records as the plug-in returns them, with what
 // the host reads of each entry's head (CZ picture size and depth), as a table
-// with a totals line for people or as JSON for scripts. Names are bytes; JSON
-// shows bytes above 0x7F as the code points U+0080..U+00FF, and each name's
-// bytes in hex besides, so that nothing is lost.
+// with a totals line for people or as JSON for scripts. Names are shown
+// decoded to UTF-8; JSON also gives each name's stored bytes in hex.
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -41,8 +40,8 @@ std::string JsonString(const std::string& bytes) {
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      out += c;  // UTF-8 passes as it is
     } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
@@ -91,7 +90,7 @@ void PrintJson(const std::string& path, const std::vector<Row>& rows,
         "\"size\": %u, \"unpackedSize\": %u, \"method\": %s, \"methodHex\": \"%s\", "
         "\"position\": %u",
         first ? "" : ",", static_cast<unsigned long long>(entry.listIndex),
-        JsonString(entry.fileName).c_str(), HexOf(entry.fileName).c_str(),
+        JsonString(entry.fileName).c_str(), HexOf(entry.rawName).c_str(),
         row.isVirtual ? "true" : "false", entry.packedSize, entry.unpackedSize,
         JsonString(MethodText(entry)).c_str(), Hex(entry.method, 8).c_str(), entry.position);
     if (row.hasPicture) {

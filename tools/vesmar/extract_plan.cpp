@@ -74,7 +74,7 @@ Job JobForEntry(const EntryRecord& entry, const ExtractSettings& settings, NameR
   job.inputBytes = entry.packedSize;
   if (settings.conversion != Conversion::Raw && IsCzPicture(entry)) {
     job.kind = JobKind::Converted;
-    job.request = StemOf(entry.fileName) + Suffix(settings.conversion);
+    job.request = StemOf(entry.rawName) + Suffix(settings.conversion);
     job.flag = FlagOf(settings.conversion);
     job.bitmap = true;
     job.placed = settings.conversion == Conversion::Placed;
@@ -104,8 +104,14 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
                const ExtractSettings& settings, NameRegistry& names) {
   Job job;
   job.label = name;
+  std::string stored;
+  if (!StoredNameOf(name, stored)) {
+    job.kind = JobKind::Failed;
+    job.message = "not found in the archive (no stored name can hold these characters)";
+    return job;
+  }
   std::uint8_t record[kFileInfoRecordSize] = {};
-  std::int32_t code = api.getFileInfo(plan.pluginPath.c_str(), 0, name.c_str(), 0, record);
+  std::int32_t code = api.getFileInfo(plan.pluginPath.c_str(), 0, stored.c_str(), 0, record);
   if (code != 0) {
     job.kind = JobKind::Failed;
     job.message = "not found in the archive (" + ResultCodeText(code) + ")";
@@ -137,7 +143,7 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
     job.outputName = names.Claim(SafeFileName(stem + PictureExtension(settings)));
   } else if (settings.conversion != Conversion::Raw && IsCzPicture(entry)) {
     job.kind = JobKind::Converted;
-    job.request = stem + Suffix(settings.conversion);
+    job.request = StemOf(entry.rawName) + Suffix(settings.conversion);
     job.flag = FlagOf(settings.conversion);
     job.bitmap = true;
     job.placed = settings.conversion == Conversion::Placed;

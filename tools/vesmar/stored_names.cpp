@@ -1,0 +1,20 @@
+// Name decoding through the library's code page 932 codec and UTF-8 conversion.
+#include "stored_names.h"
+
+#include "platform/utf_text.h"
+#include "plugin/name_codec.h"
+
+namespace vesmar_cli {
+
+std::string DecodedName(const std::string& rawName) {
+  std::string text;
+  if (!vesmar::Utf16ToUtf8(vesmar::DecodeEntryName(rawName), text)) return rawName;
+  return text;
+}
+
+bool StoredNameOf(const std::string& text, std::string& rawName) {
+  std::u16string wide;
+  return vesmar::Utf8ToUtf16(text, wide) && vesmar::EncodeEntryName(wide, rawName);
+}
+
+}  // namespace vesmar_cli

@@ -1,0 +1,17 @@
+// Stored entry names are bytes (Shift-JIS, code page 932, where not ASCII);
+// the host shows them, matches patterns on them and names files after them as
+// UTF-8 text. The plug-in's own codec does both directions, so bytes that do
+// not decode survive as private-use characters and come back unchanged.
+#pragma once
+
+#include <string>
+
+namespace vesmar_cli {
+
+// A stored name's bytes as UTF-8 text; never fails.
+std::string DecodedName(const std::string& rawName);
+
+// The inverse, for names typed by the user; false when a character has no code.
+bool StoredNameOf(const std::string& text, std::string& rawName);
+
+}  // namespace vesmar_cli
