@@ -8,7 +8,7 @@ set -euo pipefail
 # --native-only: what the demo's Linux build needs, nothing more (the
 # benchmarks' Google Benchmark and libpng are optional there).
 native=(cmake g++ make libgtest-dev libstb-dev)
-packages=("${native[@]}" libbenchmark-dev libpng-dev pkg-config clang libclang-rt-dev
+packages=("${native[@]}" libbenchmark-dev libpng-dev clang libclang-rt-dev
           g++-mingw-w64-i686 googletest wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
   packages=("${native[@]}")
