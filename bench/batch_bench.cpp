@@ -92,12 +92,13 @@ std::string ExtractCommand(const Batch& batch, const fs::path& out, const std::s
          "' " + options + " --jobs " + std::to_string(jobs) + " >/dev/null 2>&1";
 }
 
+// Made once, on first use; the scratch folder goes with it at exit.
 const Batch& PictureBatch() {
-  static const Batch* batch = [] {
-    auto* made = new Batch;
+  static Batch batch;
+  static const bool ready = [](Batch* made) {
     if (made->scratch.path.empty()) {
       made->error = "no scratch folder";
-      return made;
+      return false;
     }
     std::vector<std::vector<std::uint8_t>> entries(kPictures);
     made->rgba.resize(kPictures);
@@ -139,9 +140,10 @@ const Batch& PictureBatch() {
       }
       if (made->bmps.size() != kPictures) made->error = "extract wrote an unexpected file count";
     }
-    return made;
-  }();
-  return *batch;
+    return true;
+  }(&batch);
+  (void)ready;
+  return batch;
 }
 
 std::uint64_t FolderBytes(const fs::path& folder) {

@@ -7,9 +7,9 @@ set -euo pipefail
 
 # --native-only: what the demo's Linux build needs, nothing more (the
 # benchmarks' Google Benchmark and libpng are optional there).
-native=(cmake g++ make libgtest-dev libstb-dev)
+native=(cmake g++ make libgtest-dev libstb-dev zlib1g-dev)
 packages=("${native[@]}" libbenchmark-dev libpng-dev clang libclang-rt-dev
-          g++-mingw-w64-i686 googletest wine wine32:i386)
+          g++-mingw-w64-i686 libz-mingw-w64-dev googletest wine wine32:i386)
 if [ "${1:-}" = "--native-only" ]; then
   packages=("${native[@]}")
 fi

@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "memory_settings.h"
 #include "plugin_api.h"
 #include "vesmar_version.h"
 
@@ -103,6 +104,7 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunVesmar(const std::vector<std::string>& args) {
+  KeepFreedMemoryForReuse();
   try {
     return Main(args);
   } catch (const std::exception& e) {

@@ -1,9 +1,46 @@
-// BMP checks and the BMP-to-PNG step. The PNG encoder is Debian's
-// stb_image_write, compiled here once; no encoding is done by hand.
+// BMP checks and the BMP-to-PNG step. The PNG container and row filters are
+// Debian's stb_image_write, compiled here once; the compression is zlib's at
+// level 1 with every row "Up"-filtered: several times faster than stb's own
+// deflate and its five-way filter search, and smaller files than either on
+// artwork. No encoding is done by hand.
 #include "picture_files.h"
 
-#include <cstring>
+#include <zlib.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace vesmar_cli {
+namespace {
+
+// zlib's fastest level: its files are already smaller than stb's best.
+constexpr int kDeflateLevel = 1;
+// stb's filter numbering: 2 is "Up" (the first row falls back to "None").
+constexpr int kRowFilterUp = 2;
+
+// stb_image_write's compression hook: a zlib stream in a block stb releases
+// with free(); null tells stb that encoding failed. stb's own quality setting
+// is not used.
+unsigned char* CompressWithZlib(unsigned char* data, int length, int* outLength, int) {
+  *outLength = 0;
+  if (length < 0) return nullptr;
+  uLongf size = ::compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (out == nullptr) return nullptr;
+  if (::compress2(out, &size, data, static_cast<uLong>(length), kDeflateLevel) != Z_OK ||
+      size > static_cast<uLongf>(std::numeric_limits<int>::max())) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(size);
+  return out;
+}
+
+}  // namespace
+}  // namespace vesmar_cli
+
+#define STBIW_ZLIB_COMPRESS vesmar_cli::CompressWithZlib
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
@@ -91,6 +128,13 @@ bool BmpFromParts(const std::uint8_t* info, std::size_t infoSize, const std::uin
 
 bool EncodePng(const BmpView& view, std::vector<std::uint8_t>& png, std::string& error) {
   png.clear();
+  // stb keeps the filter choice in a global of this file; it is set once,
+  // before any encoding reads it, however many threads encode.
+  static const bool filterChosen = [] {
+    stbi_write_force_png_filter = kRowFilterUp;
+    return true;
+  }();
+  (void)filterChosen;
   const std::size_t channels = view.bitsPerPixel / 8;
   const auto width = static_cast<std::size_t>(view.width);
   const auto height = static_cast<std::size_t>(view.height);
