@@ -6,7 +6,7 @@
 
 namespace vesmar_cli {
 
-// Called once, first thing in main, before any worker thread starts.
+// Called once, as the host starts and before any worker thread does.
 void KeepFreedMemoryForReuse();
 
 }  // namespace vesmar_cli
