@@ -86,10 +86,17 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
   return bytes;
 }
 
+// The host of this build, or another one (say, an older build) named by
+// VESMAR_BENCH_CLI, to compare two hosts on the same batch.
+std::string CliPath() {
+  const char* other = std::getenv("VESMAR_BENCH_CLI");
+  return other != nullptr && *other != '\0' ? other : VESMAR_CLI_PATH;
+}
+
 std::string ExtractCommand(const Batch& batch, const fs::path& out, const std::string& options,
                            unsigned jobs) {
-  return std::string(VESMAR_CLI_PATH) + " -q extract '" + batch.archive + "' -o '" + out.string() +
-         "' " + options + " --jobs " + std::to_string(jobs) + " >/dev/null 2>&1";
+  return "'" + CliPath() + "' -q extract '" + batch.archive + "' -o '" + out.string() + "' " +
+         options + " --jobs " + std::to_string(jobs) + " >/dev/null 2>&1";
 }
 
 // Made once, on first use; the scratch folder goes with it at exit.
