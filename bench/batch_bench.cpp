@@ -95,8 +95,18 @@ std::string CliPath() {
 
 std::string ExtractCommand(const Batch& batch, const fs::path& out, const std::string& options,
                            unsigned jobs) {
-  return "'" + CliPath() + "' -q extract '" + batch.archive + "' -o '" + out.string() + "' " +
-         options + " --jobs " + std::to_string(jobs) + " >/dev/null 2>&1";
+  std::string command = "'";
+  command += CliPath();
+  command += "' -q extract '";
+  command += batch.archive;
+  command += "' -o '";
+  command += out.string();
+  command += "' ";
+  command += options;
+  command += " --jobs ";
+  command += std::to_string(jobs);
+  command += " >/dev/null 2>&1";
+  return command;
 }
 
 // Made once, on first use; the scratch folder goes with it at exit.
