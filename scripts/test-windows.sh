@@ -12,6 +12,10 @@ native=${VESMAR_NATIVE_BUILD:-build}
 cross=${VESMAR_WINDOWS_BUILD:-build-win}
 
 scripts/install-deps.sh
+# Wine names Unix files in the locale's character set; without a UTF-8 locale
+# (a fresh root or a CI container sets none) it cannot create the Japanese
+# file names of the tests.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 echo "== cross-build ($cross)"
 cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
