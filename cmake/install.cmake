@@ -62,5 +62,6 @@ install(CODE "
 # The installed tree, moved elsewhere, must run on its own.
 if(VESMAR_TESTS)
   add_test(NAME install.relocated_prefix
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR}
+                   ${PROJECT_VERSION})
 endif()

@@ -3,9 +3,10 @@
 # the installed vesmar runs from there alone (no LD_LIBRARY_PATH, no build
 # tree), that exactly the expected files are installed, and that the man page
 # and the bash completion made from the help texts are usable.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR VERSION
 set -euo pipefail
-build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR VERSION}" && pwd)
+version=${2:?usage: install_test.sh BUILD_DIR VERSION}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -39,6 +40,8 @@ runpath=$(readelf -d "$vesmar" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p; s/.*(RP
 resolved=$(env -u LD_LIBRARY_PATH ldd "$vesmar" | awk '$1 == "libvesmar.so" {print $3}')
 [[ $resolved == "$prefix"/* ]] || fail "libvesmar.so resolves to '$resolved', not inside $prefix"
 info=$(env -u LD_LIBRARY_PATH "$vesmar" info) || fail "the installed vesmar info failed"
+reported=$(env -u LD_LIBRARY_PATH "$vesmar" --version) || fail "the installed vesmar --version failed"
+grep -qwF -- "$version" <<<"$reported" || fail "vesmar --version says '$reported', the build is $version"
 grep -q '00AM' <<<"$info" || fail "the installed vesmar info does not show the plug-in's texts:
 $info"
 
@@ -50,7 +53,7 @@ commands=$(env -u LD_LIBRARY_PATH "$vesmar" --help | awk '/:$/ {exit} /^  [a-z]+
 for c in $commands; do
   grep -qx ".SS $c" "$man" || fail "the man page has no section for '$c'"
 done
-grep -q '^\.TH VESMAR 1 .*"vesmar [0-9]' "$man" || fail "the man page has no versioned title line"
+grep -qF ".TH VESMAR 1 \"\" \"vesmar $version\"" "$man" || fail "the man page's title line does not carry $version"
 if command -v groff >/dev/null; then
   warnings=$(groff -man -ww -z "$man" 2>&1) || true
   [ -z "$warnings" ] || fail "groff warns about the man page: $warnings"
