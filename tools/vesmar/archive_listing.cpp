@@ -10,6 +10,7 @@
 
 #include "archive_inspection.h"
 #include "native_files.h"
+#include "plugin_calls.h"
 #include "utf8_paths.h"
 
 namespace vesmar_cli {
@@ -19,13 +20,6 @@ namespace {
 std::uint32_t U32At(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-bool AllZero(const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -126,52 +120,27 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::str
   return true;
 }
 
-bool PluginPathOf(const std::string& path, std::string& pluginPath, std::string& error) {
-  if (AnsiPathOf(path, pluginPath)) return true;
-  error = path + ": the name cannot be given to the plug-in in this system's code page";
-  return false;
-}
-
 bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
                  std::string& error) {
   entries.clear();
   if (!CheckInputFile(path, error)) return false;
   std::vector<std::uint8_t> head;
   if (!ReadHead(path, head, error)) return false;
-  std::string pluginPath;
-  if (!PluginPathOf(path, pluginPath, error)) return false;
-  // The head is passed by address, as hosts that read it themselves do.
-  if (api.isSupported(pluginPath.c_str(), reinterpret_cast<std::intptr_t>(head.data())) != 1) {
+  PluginTarget target;
+  if (!TargetOf(api, path, target, error)) return false;
+  if (PluginIsSupported(api, target, head.data()) != 1) {
     error = path + ": not an archive the plug-in supports (it takes *.pak files with a valid " +
             "header)";
     return false;
   }
-  PluginBlock list(api);
-  std::int32_t code = api.getArchiveInfo(pluginPath.c_str(), 0, 0, list.Out());
-  if (code != 0 || list.Empty()) {
-    // The host's own look at the file says why, where it can.
-    ArchiveInspection inspection;
-    std::string why;
-    if (!InspectArchive(path, inspection, why)) {
-      // `why` already says what is wrong with the index.
-    } else {
-      why = DiagnoseListing(inspection);
-    }
-    error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) + ")";
-    error += why.empty() ? std::string("; it may be damaged or cut short") : ": " + why;
-    return false;
-  }
-  std::size_t size = list.Size();
-  const std::uint8_t* bytes = list.Bytes();
-  for (std::size_t offset = 0; offset + kFileInfoRecordSize <= size;
-       offset += kFileInfoRecordSize) {
-    if (AllZero(bytes + offset, kFileInfoRecordSize)) return true;
-    EntryRecord entry = DecodeFileInfoRecord(bytes + offset);
-    entry.listIndex = entries.size();
-    entries.push_back(entry);
-  }
-  error = path + ": the plug-in's list has no closing record";
-  entries.clear();
+  std::int32_t code = PluginListArchive(api, target, entries);
+  if (code == 0) return true;
+  // The host's own look at the file says why, where it can.
+  ArchiveInspection inspection;
+  std::string why;
+  if (InspectArchive(path, inspection, why)) why = DiagnoseListing(inspection);
+  error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) + ")";
+  error += why.empty() ? std::string("; it may be damaged or cut short") : ": " + why;
   return false;
 }
 

@@ -40,10 +40,6 @@ bool CheckInputFile(const std::string& path, std::string& error);
 // The first 2,048 bytes of the file, zero-padded, as IsSupported wants them.
 bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error);
 
-// The archive path as the plug-in's exports take it; false (with `error`) when
-// the ANSI exports cannot be given this name.
-bool PluginPathOf(const std::string& path, std::string& pluginPath, std::string& error);
-
 // IsSupported, then GetArchiveInfo; the records in listing order.
 bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
                  std::string& error);

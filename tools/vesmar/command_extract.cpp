@@ -26,7 +26,6 @@ namespace vesmar_cli {
 
 namespace {
 
-constexpr std::uint32_t kMemoryOutput = 0x100;  // GetFile: file input, memory output
 constexpr std::uint32_t kConversionBits = vesmar::kConversionBits;
 constexpr std::size_t kMaxRequestName = 200;  // GetFileInfo refuses longer names
 
@@ -114,27 +113,25 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
     }
   }
   BudgetReservation reservation(budget, job.estimate);
-  const char* archive = plan.pluginPath.c_str();
   std::uint32_t position = job.position;
   if (job.kind == JobKind::Converted && job.request.size() > kMaxRequestName) {
     // The suffix pushes a long name past what GetFileInfo takes; the listed
     // entry's own position, with the conversion bit, asks for the same thing.
     position = job.position | job.flag;
   } else if (job.kind == JobKind::Converted) {
-    std::uint8_t record[kFileInfoRecordSize] = {};
-    std::int32_t code = api.getFileInfo(archive, 0, job.request.c_str(), 0, record);
+    EntryRecord found;
+    std::int32_t code = PluginLookUp(api, plan.target, job.request, found);
     if (code != 0) {
-      outcome.message =
-          "GetFileInfo(" + PrintableName(job.request) + ") failed (" + ResultCodeText(code) + ")";
+      outcome.message = "GetFileInfo(" + PrintableName(DecodedName(job.request)) + ") failed (" +
+                        ResultCodeText(code) + ")";
       return outcome;
     }
-    position = DecodeFileInfoRecord(record).position;
+    position = found.position;
     // An earlier entry with the same name shadows this one; address it directly.
     if ((position & ~kConversionBits) != job.position) position = job.position | job.flag;
   }
   PluginBlock block(api);
-  std::int32_t code = api.getFile(archive, static_cast<std::int32_t>(position), block.Out(),
-                                  kMemoryOutput, nullptr, 0);
+  std::int32_t code = PluginGetFile(api, plan.target, position, block);
   if (code != 0 || block.Empty()) {
     if (job.kind == JobKind::Virtual) {
       outcome.state = Outcome::Skipped;

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "entry_patterns.h"
 #include "output_names.h"
+#include "plugin_calls.h"
 #include "size_text.h"
 
 namespace vesmar_cli {
@@ -168,8 +169,8 @@ int RunList(const CommandLine& line, const PluginApi& api) {
     PrintError(error);
     return ExitFailed;
   }
-  std::string pluginPath;
-  if (!PluginPathOf(path, pluginPath, error)) {
+  PluginTarget target;
+  if (!TargetOf(api, path, target, error)) {
     PrintError(error);
     return ExitFailed;
   }
@@ -203,13 +204,13 @@ int RunList(const CommandLine& line, const PluginApi& api) {
   // The virtual pictures the plug-in offers for this archive.
   std::vector<std::string> offered;
   for (const char* name : kVirtualNames) {
-    std::uint8_t record[kFileInfoRecordSize] = {};
-    if (api.getFileInfo(pluginPath.c_str(), 0, name, 0, record) != 0) continue;
+    EntryRecord found;
+    if (PluginLookUp(api, target, name, found) != 0) continue;
     offered.push_back(name);
     if (line.Has("virtual") || line.Has("json")) {
       if (!selected(name)) continue;
       Row row;
-      row.record = DecodeFileInfoRecord(record);
+      row.record = found;
       row.record.listIndex = entries.size() + (offered.size() - 1);
       row.isVirtual = true;
       rows.push_back(row);

@@ -13,6 +13,7 @@
 #include "output_file.h"
 #include "output_names.h"
 #include "picture_files.h"
+#include "plugin_calls.h"
 #include "utf8_paths.h"
 
 namespace vesmar_cli {
@@ -76,14 +77,13 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
 
   std::string error;
   std::vector<std::uint8_t> head;
-  std::string pluginPath;
+  PluginTarget target;
   if (!CheckInputFile(file, error) || !ReadHead(file, head, error) ||
-      !PluginPathOf(file, pluginPath, error)) {
+      !TargetOf(api, file, target, error)) {
     PrintError(error);
     return ExitFailed;
   }
-  if (api.isSupportedPicture(pluginPath.c_str(), reinterpret_cast<std::intptr_t>(head.data())) !=
-      1) {
+  if (PluginIsSupportedPicture(api, target, head.data()) != 1) {
     PrintError(file + ": not a CZ image the plug-in recognises");
     return ExitFailed;
   }
@@ -100,8 +100,7 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   }
   PluginBlock info(api);
   PluginBlock pixels(api);
-  std::int32_t code =
-      api.getPicture(pluginPath.c_str(), 0, 0, info.Out(), pixels.Out(), nullptr, 0);
+  std::int32_t code = PluginGetPicture(api, target, info, pixels);
   if (code != 0 || info.Empty() || pixels.Empty()) {
     std::string why;
     CzSummary summary;
@@ -145,9 +144,9 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     }
     return ExitOk;
   }
-  std::string target = output;
-  if (TextOf(PathOf(target).parent_path()).empty()) target = JoinPath(".", target);
-  WriteOutcome written = WriteOutputFile(target, bytes.data(), bytes.size(), mode, error);
+  std::string outputPath = output;
+  if (TextOf(PathOf(outputPath).parent_path()).empty()) outputPath = JoinPath(".", outputPath);
+  WriteOutcome written = WriteOutputFile(outputPath, bytes.data(), bytes.size(), mode, error);
   if (written != WriteOutcome::Written) {
     PrintError(written == WriteOutcome::Kept ? output + ": exists; not replaced (-k)" : error);
     return ExitFailed;

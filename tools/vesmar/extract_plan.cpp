@@ -110,17 +110,17 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
     job.message = "not found in the archive (no stored name can hold these characters)";
     return job;
   }
-  std::uint8_t record[kFileInfoRecordSize] = {};
-  std::int32_t code = api.getFileInfo(plan.pluginPath.c_str(), 0, stored.c_str(), 0, record);
+  EntryRecord found;
+  std::int32_t code = PluginLookUp(api, plan.target, stored, found);
   if (code != 0) {
     job.kind = JobKind::Failed;
     job.message = "not found in the archive (" + ResultCodeText(code) + ")";
     return job;
   }
-  const std::uint32_t position = DecodeFileInfoRecord(record).position;
+  const std::uint32_t position = found.position;
   const vesmar::EntryPosition decoded = vesmar::DecodeEntryPosition(position);
   if (vesmar::IsVirtualPosition(decoded)) {
-    Job virtualJob = VirtualJob(DecodeFileInfoRecord(record).fileName, position, settings, names);
+    Job virtualJob = VirtualJob(found.fileName, position, settings, names);
     virtualJob.kind = JobKind::Raw;  // asked for by name: a failure is a failure
     return virtualJob;
   }
@@ -249,7 +249,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
   plan.path = archive;
   plan.directory = directory;
   if (!ListArchive(api, archive, plan.entries, error)) return false;
-  if (!PluginPathOf(archive, plan.pluginPath, error)) return false;
+  if (!TargetOf(api, archive, plan.target, error)) return false;
   std::string ignored;
   plan.inspected = InspectArchive(archive, plan.inspection, ignored) &&
                    plan.inspection.heads.size() == plan.entries.size();
@@ -301,9 +301,9 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
   if (settings.virtualEntries) {
     for (const char* name : kVirtualNames) {
       if (!settings.patterns.empty() && !SelectedByPatterns(settings.patterns, name)) continue;
-      std::uint8_t record[kFileInfoRecordSize] = {};
-      if (api.getFileInfo(plan.pluginPath.c_str(), 0, name, 0, record) != 0) continue;
-      jobs.push_back(VirtualJob(name, DecodeFileInfoRecord(record).position, settings, names));
+      EntryRecord found;
+      if (PluginLookUp(api, plan.target, name, found) != 0) continue;
+      jobs.push_back(VirtualJob(name, found.position, settings, names));
     }
   }
   for (Job& job : jobs) {

@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "output_file.h"
 #include "plugin_api.h"
+#include "plugin_calls.h"
 
 namespace vesmar_cli {
 
@@ -59,9 +60,9 @@ struct Job {
 };
 
 struct ArchivePlan {
-  std::string path;        // as given
-  std::string pluginPath;  // as the exports take it
-  std::string directory;   // where its files go
+  std::string path;       // as given
+  PluginTarget target;    // the archive as the plug-in is given it
+  std::string directory;  // where its files go
   std::vector<EntryRecord> entries;
   ArchiveInspection inspection;
   bool inspected = false;

@@ -47,7 +47,10 @@ std::string ProgressLine(const ProgressState& state, const std::string& label, i
   if (line.size() + 12 <= width) {
     // Room for part of the name: keep its end, where names differ.
     std::size_t room = width - line.size() - 2;
-    return line + "  ..." + label.substr(label.size() - (room - 3));
+    std::size_t from = label.size() - (room - 3);
+    // Start on a whole UTF-8 character, never inside one.
+    while (from < label.size() && (static_cast<unsigned char>(label[from]) & 0xC0) == 0x80) ++from;
+    return line + "  ..." + label.substr(from);
   }
   for (std::size_t bar = 20; bar >= 5; bar -= 5) {
     line = compose(true, true, true, bar);
