@@ -10,6 +10,7 @@
 
 #include "fuzz_scenarios.h"
 #include "fuzz_support.h"
+#include "kit/little_endian.h"
 #include "plugin/exports.h"
 
 namespace {
@@ -17,11 +18,6 @@ namespace {
 constexpr std::size_t kRecordSize = 428;
 constexpr std::size_t kPositionOffset = 8;
 constexpr std::uint32_t kMemoryOutput = 0x100;
-
-std::uint32_t ReadU32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -44,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t record[kRecordSize];
   if (GetFileInfo(path.c_str(), 0, name.c_str(), 0, record) == 0) {
     void* picture = nullptr;
-    GetFile(path.c_str(), static_cast<std::int32_t>(ReadU32(record + kPositionOffset)), &picture,
-            kMemoryOutput, nullptr, 0);
+    GetFile(path.c_str(), static_cast<std::int32_t>(kit::LoadU32(record + kPositionOffset)),
+            &picture, kMemoryOutput, nullptr, 0);
     fuzz::CheckFullyWritten(picture);
     fuzz::ReleaseHostBlock(picture);
   }

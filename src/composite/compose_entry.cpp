@@ -8,6 +8,7 @@
 
 #include "composite/render_paths.h"
 #include "composite/text_buffers.h"
+#include "pak/position_bits.h"
 
 namespace vesmar {
 namespace {
@@ -23,7 +24,7 @@ std::int32_t Magnitude(std::int32_t value) {
 // taken from the horizontal where unset); any other request drops canvas,
 // scale and offsets but keeps base, fills, depth and mirroring.
 void SettleForRequest(std::uint32_t position, CompositionRule& rule) {
-  if ((position & kPositionPlaced) != 0) {
+  if ((position & kPlacedBit) != 0) {
     rule.canvasWidth = Magnitude(rule.canvasWidth);
     rule.canvasHeight = Magnitude(rule.canvasHeight);
     if (rule.scaleYNum == 0) rule.scaleYNum = rule.scaleXNum;

@@ -11,11 +11,6 @@
 
 namespace vesmar {
 
-// Position bits of a converted request: ".bmp4d" asks for the laid-out
-// picture, ".bmpA" for the picture at its own size.
-inline constexpr std::uint32_t kPositionPlaced = 0x10000;
-inline constexpr std::uint32_t kPositionUnplaced = 0x20000;
-
 // `entryName` is the stored name, or the entry's 1-based number in decimal for
 // archives without names; names of 200 characters or more are refused. On
 // failure `out` is empty.

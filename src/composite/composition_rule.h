@@ -9,6 +9,7 @@
 #include "composite/title_profile.h"
 #include "cz/cz_header.h"
 #include "pak/pak_index.h"
+#include "pak/position_bits.h"
 #include "platform/file.h"
 
 namespace vesmar {
@@ -45,10 +46,6 @@ struct RuleInputs {
   const char* nameBuffer;          // kNameBufferSize bytes: entry name, lower-cased, cut
   std::uint32_t position;          // the EntryPosition of the request
 };
-
-inline std::int32_t VirtualNumberOf(std::uint32_t position) {
-  return static_cast<std::int32_t>(position) >> 24;
-}
 
 // The guard shared by the rule functions: a valid CZ header whose extension
 // (where the bounds are) is announced and present. The tail is optional.

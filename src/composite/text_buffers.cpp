@@ -4,16 +4,13 @@
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace vesmar {
-namespace {
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-}  // namespace
 
 std::string LowerCasedText(const char* text) {
   std::string lowered = text == nullptr ? std::string() : std::string(text);
-  for (char& c : lowered) c = FoldAscii(c);
+  for (char& c : lowered) c = FoldAsciiLetter(c);
   return lowered;
 }
 
@@ -32,7 +29,7 @@ bool FillNameBuffer(const char* entryName, char (&buffer)[kNameBufferSize]) {
   if (length >= kNameBufferSize) return false;
   char* lastDot = nullptr;
   for (std::size_t i = 0; i < length; ++i) {
-    buffer[i] = FoldAscii(entryName[i]);
+    buffer[i] = FoldAsciiLetter(entryName[i]);
     if (buffer[i] == '.') lastDot = &buffer[i];
   }
   if (lastDot != nullptr) *lastDot = '\0';
@@ -40,11 +37,7 @@ bool FillNameBuffer(const char* entryName, char (&buffer)[kNameBufferSize]) {
 }
 
 bool EqualIgnoringCase(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldAscii(*a) != FoldAscii(*b)) return false;
-  }
-  return *a == *b;
+  return a != nullptr && b != nullptr && EqualAsciiFolded(a, b);
 }
 
 }  // namespace vesmar

@@ -6,6 +6,7 @@
 #include "composite/compose_entry.h"
 #include "composite/text_buffers.h"
 #include "composite/title_profile.h"
+#include "pak/position_bits.h"
 
 namespace vesmar {
 
@@ -36,8 +37,7 @@ bool LookUpVirtualEntry(const char* requestedName, const char* archivePath, File
     for (TitleProfile profile = 0; profile < kTitleProfileCount; ++profile) {
       ArchiveKind kind = KindNone;
       if (!DetectArchiveKind(file, archivePath, index, profile, kind)) continue;
-      info.position = static_cast<std::uint32_t>(entry.number) << 24;
-      if (entry.sourceEntry != nullptr) info.position |= kPositionPlaced;
+      info.position = VirtualEntryPosition(entry.number, entry.sourceEntry != nullptr);
       info.name = entry.name;
       return true;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pak/entry_lookup.h"
+#include "pak/entry_number.h"
 
 namespace vesmar {
 namespace {

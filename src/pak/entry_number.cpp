@@ -2,7 +2,7 @@
 // from a request, and writing a number's decimal digits.
 #include <cstring>
 
-#include "pak/entry_lookup.h"
+#include "pak/entry_number.h"
 
 namespace vesmar {
 

@@ -7,12 +7,9 @@
 
 #include <cstdint>
 
-namespace vesmar {
+#include "pak/position_bits.h"
 
-inline constexpr std::uint32_t kPlacedBit = 0x10000;    // ".bmp4d": laid out by its rule
-inline constexpr std::uint32_t kUnplacedBit = 0x20000;  // ".bmpA": at its own size
-inline constexpr std::uint32_t kConversionBits = kPlacedBit | kUnplacedBit;
-inline constexpr std::int32_t kLastVirtualNumber = 15;
+namespace vesmar {
 
 struct EntryPosition {
   std::uint32_t entryIndex = 0;  // 0-based, below 2^22
@@ -25,7 +22,7 @@ inline std::uint32_t EncodeEntryPosition(const EntryPosition& entry) {
   std::uint32_t value = (entry.entryIndex & 0xFFFF) | (((entry.entryIndex >> 16) & 0x3F) << 18);
   if (entry.placed) value |= kPlacedBit;
   if (entry.unplaced) value |= kUnplacedBit;
-  value |= static_cast<std::uint32_t>(entry.virtualNumber) << 24;
+  value |= static_cast<std::uint32_t>(entry.virtualNumber) << kVirtualNumberShift;
   return value;
 }
 
@@ -34,7 +31,7 @@ inline EntryPosition DecodeEntryPosition(std::uint32_t value) {
   entry.entryIndex = (value & 0xFFFF) | (((value >> 18) & 0x3F) << 16);
   entry.placed = (value & kPlacedBit) != 0;
   entry.unplaced = (value & kUnplacedBit) != 0;
-  entry.virtualNumber = static_cast<std::int32_t>(value) >> 24;  // sign-propagating
+  entry.virtualNumber = VirtualNumberOf(value);
   return entry;
 }
 

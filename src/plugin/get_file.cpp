@@ -9,6 +9,7 @@
 #include "composite/compose_entry.h"
 #include "composite/virtual_entry.h"
 #include "pak/entry_lookup.h"
+#include "pak/entry_number.h"
 #include "pak/pak_index.h"
 #include "platform/byte_reader.h"
 #include "platform/file.h"

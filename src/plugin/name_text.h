@@ -4,11 +4,9 @@
 
 #include <cstring>
 
-namespace vesmar {
+#include "platform/ascii_case.h"
 
-inline char FoldAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+namespace vesmar {
 
 // `lower` is a constant in lower case.
 inline bool EqualsFoldedTo(const char* text, const char* lower) {

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "bitmap/dib.h"
+#include "kit/little_endian.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {
 namespace {
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Pixel bytes at picture column x, row y (from the top).
 std::uint8_t* At(const Dib& dib, int x, int y) {
@@ -31,17 +28,17 @@ TEST(CreateDib, LaysOutTheBmpFileHeaders) {
   EXPECT_EQ(HostBlockSize(dib.block.Get()), 2073654u);
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
-  EXPECT_EQ(U32(b + 2), 2073654u);
-  EXPECT_EQ(U32(b + 6), 0u);
-  EXPECT_EQ(U32(b + 10), 54u);
-  EXPECT_EQ(U32(b + 14), 40u);
-  EXPECT_EQ(U32(b + 18), 960u);
-  EXPECT_EQ(U32(b + 22), 720u);
+  EXPECT_EQ(kit::LoadU32(b + 2), 2073654u);
+  EXPECT_EQ(kit::LoadU32(b + 6), 0u);
+  EXPECT_EQ(kit::LoadU32(b + 10), 54u);
+  EXPECT_EQ(kit::LoadU32(b + 14), 40u);
+  EXPECT_EQ(kit::LoadU32(b + 18), 960u);
+  EXPECT_EQ(kit::LoadU32(b + 22), 720u);
   EXPECT_EQ(b[26] | (b[27] << 8), 1);
   EXPECT_EQ(b[28] | (b[29] << 8), 24);
-  EXPECT_EQ(U32(b + 30), 0u);
-  EXPECT_EQ(U32(b + 34), 2073600u);
-  for (int off = 38; off < 54; off += 4) EXPECT_EQ(U32(b + off), 0u) << off;
+  EXPECT_EQ(kit::LoadU32(b + 30), 0u);
+  EXPECT_EQ(kit::LoadU32(b + 34), 2073600u);
+  for (int off = 38; off < 54; off += 4) EXPECT_EQ(kit::LoadU32(b + off), 0u) << off;
   for (std::size_t i = 54; i < 2073654; ++i) ASSERT_EQ(b[i], 0xFF) << i;
   EXPECT_EQ(DibWidth(dib), 960);
   EXPECT_EQ(DibHeight(dib), 720);
@@ -118,7 +115,7 @@ TEST(FillDibRect, CoversRowsCountedFromTheTop) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
-      EXPECT_EQ(U32(At(dib, x, y)), inside ? 0x44332211u : 0u) << x << "," << y;
+      EXPECT_EQ(kit::LoadU32(At(dib, x, y)), inside ? 0x44332211u : 0u) << x << "," << y;
     }
   }
 }

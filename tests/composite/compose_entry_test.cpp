@@ -8,6 +8,7 @@
 
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 
@@ -18,11 +19,8 @@ using compose_test::PictureOf;
 using kit::Picture;
 using vesmar::Dib;
 
-constexpr std::uint32_t kPlaced = vesmar::kPositionPlaced;
-
-std::uint32_t VirtualPosition(std::uint32_t number) {
-  return (number << 24) | kPlaced;
-}
+constexpr std::uint32_t kPlaced = kit::kPlacedPosition;
+using kit::VirtualPosition;
 
 class ComposeEntryTest : public testing::Test {
  protected:
@@ -45,7 +43,7 @@ TEST_F(ComposeEntryTest, WithoutARuleTheEntryIsConvertedAloneForBothRequests) {
   kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Picture expected = kit::BlankPicture(10, 6, 32);
   Draw(expected, image, 0, 0, false);
-  for (const std::uint32_t position : {kPlaced, vesmar::kPositionUnplaced}) {
+  for (const std::uint32_t position : {kPlaced, kit::kUnplacedPosition}) {
     Dib out;
     ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "pic01", position, out));
     EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");

@@ -10,6 +10,7 @@
 
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 
@@ -21,8 +22,8 @@ using kit::Picture;
 using vesmar::CompositionRule;
 using vesmar::Dib;
 
-constexpr std::uint32_t kPlaced = vesmar::kPositionPlaced;
-constexpr std::uint32_t kUnplaced = vesmar::kPositionUnplaced;
+constexpr std::uint32_t kPlaced = kit::kPlacedPosition;
+constexpr std::uint32_t kUnplaced = kit::kUnplacedPosition;
 
 class ComposeWithRuleTest : public testing::Test {
  protected:

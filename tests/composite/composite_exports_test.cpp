@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "composite/compose_fixture.h"
+#include "kit/entry_positions.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "plugin/exports.h"
@@ -81,12 +82,12 @@ TEST_F(CompositeExportsTest, VirtualNameIsOfferedInARecognisedArchiveOnly) {
   Record record;
   ASSERT_EQ(GetFileInfo(recognised.c_str(), 0, "#KURO.BMP4D", 0, record.bytes), 0);
   EXPECT_EQ(record.method(), "BM");
-  EXPECT_EQ(record.position(), 1u << 24);
+  EXPECT_EQ(record.position(), kit::VirtualPosition(1, 0));
   EXPECT_EQ(record.packedSize(), 10u);
   EXPECT_EQ(record.unpackedSize(), 0u);
   EXPECT_EQ(record.fileName(), "#kuro.bmp4d");
   ASSERT_EQ(GetFileInfo(recognised.c_str(), 0, "#tate_1.bmp4d", 0, record.bytes), 0);
-  EXPECT_EQ(record.position(), (3u << 24) + 0x10000);
+  EXPECT_EQ(record.position(), kit::VirtualPosition(3));
 
   const std::string other = Write("other/a.pak", plan);
   EXPECT_EQ(GetFileInfo(other.c_str(), 0, "#kuro.bmp4d", 0, record.bytes), 8);

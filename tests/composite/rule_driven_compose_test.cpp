@@ -10,6 +10,7 @@
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
 #include "composite/virtual_entry.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 
@@ -22,8 +23,8 @@ using compose_test::PictureOf;
 using kit::Picture;
 using vesmar::Dib;
 
-constexpr std::uint32_t kPlaced = vesmar::kPositionPlaced;
-constexpr std::uint32_t kUnplaced = vesmar::kPositionUnplaced;
+constexpr std::uint32_t kPlaced = kit::kPlacedPosition;
+constexpr std::uint32_t kUnplaced = kit::kUnplacedPosition;
 
 class RuleDrivenComposeTest : public testing::Test {
  protected:
@@ -44,7 +45,7 @@ class RuleDrivenComposeTest : public testing::Test {
   static Picture RenderVirtual(const kit::OpenArchive& archive, std::uint32_t number) {
     Dib out;
     if (!vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),
-                                    (number << 24) | kPlaced, out)) {
+                                    kit::VirtualPosition(static_cast<std::int32_t>(number)), out)) {
       ADD_FAILURE() << "virtual entry " << number << " failed";
       return {};
     }

@@ -9,6 +9,7 @@
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
 #include "composite/virtual_entry.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 
@@ -56,32 +57,36 @@ TEST_P(LookUpVirtualEntryTest, OffersOnlyInARecognisedArchive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LookUpVirtualEntryTest,
-    testing::Values(
-        LookUpCase{"#KURO.BMP4D", "eventcg.pak", {"fgay02b"}, true, 1u << 24, "#kuro.bmp4d"},
-        LookUpCase{"#tate_1.bmp4d",
-                   "syscg.pak",
-                   {"title_bg"},
-                   true,
-                   (3u << 24) + 0x10000,
-                   "#tate_1.bmp4d"},
-        LookUpCase{"#cgkg24h2.bmp4d",
-                   "charcg.pak",
-                   {"cghh01n"},
-                   true,
-                   (15u << 24) + 0x10000,
-                   "#cgkg24h2.bmp4d"},  // recognised by the second title
-        LookUpCase{"#siro.bmp4d", "pictures.pak", {"fgay02b"}, false, 0, nullptr},
-        LookUpCase{"#siro.bmp4d", "eventcg.pak", {"other"}, false, 0, nullptr},
-        LookUpCase{"#siro", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
-        LookUpCase{"fgay02b", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
-        LookUpCase{"", "eventcg.pak", {"fgay02b"}, false, 0, nullptr}));
+    testing::Values(LookUpCase{"#KURO.BMP4D",
+                               "eventcg.pak",
+                               {"fgay02b"},
+                               true,
+                               kit::VirtualPosition(1, 0),
+                               "#kuro.bmp4d"},
+                    LookUpCase{"#tate_1.bmp4d",
+                               "syscg.pak",
+                               {"title_bg"},
+                               true,
+                               kit::VirtualPosition(3),
+                               "#tate_1.bmp4d"},
+                    LookUpCase{"#cgkg24h2.bmp4d",
+                               "charcg.pak",
+                               {"cghh01n"},
+                               true,
+                               kit::VirtualPosition(15),
+                               "#cgkg24h2.bmp4d"},  // recognised by the second title
+                    LookUpCase{"#siro.bmp4d", "pictures.pak", {"fgay02b"}, false, 0, nullptr},
+                    LookUpCase{"#siro.bmp4d", "eventcg.pak", {"other"}, false, 0, nullptr},
+                    LookUpCase{"#siro", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
+                    LookUpCase{"fgay02b", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
+                    LookUpCase{"", "eventcg.pak", {"fgay02b"}, false, 0, nullptr}));
 
 TEST(LookUpVirtualEntry, CountTitleOffersEntriesByEntryCountAlone) {
   kit::OpenArchive archive("BGCG.pak", kit::BuildPak(kit::ManyEntries(266, false)));
   vesmar::VirtualEntryInfo info;
   ASSERT_TRUE(vesmar::LookUpVirtualEntry("#lb_bg001.bmp4d", archive.path.c_str(),
                                          archive.file.Get(), archive.index, info));
-  EXPECT_EQ(info.position, (14u << 24) + 0x10000);
+  EXPECT_EQ(info.position, kit::VirtualPosition(14));
 }
 
 class RenderVirtualEntryTest : public testing::Test {
@@ -96,7 +101,9 @@ TEST_F(RenderVirtualEntryTest, SolidEntriesNeedNoArchive) {
   vesmar::ScopedFile handle(vesmar::OpenFileForRead(file.c_str()));
   for (const auto& [number, fill] : {std::pair{1u, 0x00}, std::pair{2u, 0xFF}}) {
     Dib out;
-    ASSERT_TRUE(vesmar::RenderVirtualEntry(file.c_str(), handle.Get(), number << 24, out));
+    ASSERT_TRUE(vesmar::RenderVirtualEntry(
+        file.c_str(), handle.Get(), kit::VirtualPosition(static_cast<std::int32_t>(number), 0),
+        out));
     ASSERT_EQ(vesmar::HostBlockSize(out.block.Get()), 2073654u);
     EXPECT_EQ(kit::FirstDifference(kit::BlankPicture(960, 720, 24, static_cast<std::uint8_t>(fill)),
                                    PictureOf(out)),
@@ -124,7 +131,7 @@ TEST_F(RenderVirtualEntryTest, SourceEntryIsConvertedThroughThePipeline) {
   compose_test::Draw(expected, image, 0, 0, false);
   Dib out;
   ASSERT_TRUE(vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),
-                                         (9u << 24) | 0x10000, out));
+                                         kit::VirtualPosition(9), out));
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
 }
 
@@ -134,7 +141,7 @@ TEST_F(RenderVirtualEntryTest, ArchiveWithoutNamesFindsDigitSourcesByNumber) {
   kit::OpenArchive archive("plain.pak", kit::BuildPak(plan));
   Dib out;
   ASSERT_TRUE(vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),
-                                         (14u << 24) | 0x10000, out));
+                                         kit::VirtualPosition(14), out));
   Picture expected = kit::BlankPicture(3, 2, 24);
   kit::FillPicture(expected, 0x00323C46, 0, 0, 3, 2);
   EXPECT_EQ(kit::FirstDifference(expected, PictureOf(out)), "");
@@ -147,7 +154,8 @@ TEST_F(RenderVirtualEntryTest, MissingOrBrokenSourceFailsAndIsNeverServedRaw) {
   for (const std::uint32_t number : {3u, 6u, 9u, 15u}) {  // broken, then absent
     Dib out;
     EXPECT_FALSE(vesmar::RenderVirtualEntry(archive.path.c_str(), archive.file.Get(),
-                                            (number << 24) | 0x10000, out));
+                                            kit::VirtualPosition(static_cast<std::int32_t>(number)),
+                                            out));
     EXPECT_EQ(out.block.Get(), nullptr);
   }
 }
@@ -156,7 +164,8 @@ TEST_F(RenderVirtualEntryTest, SourceInAnUnreadableArchiveFails) {
   kit::TempFile file(kit::Bytes("nothing to see"), "/junk.pak");
   vesmar::ScopedFile handle(vesmar::OpenFileForRead(file.c_str()));
   Dib out;
-  EXPECT_FALSE(vesmar::RenderVirtualEntry(file.c_str(), handle.Get(), (3u << 24) | 0x10000, out));
+  EXPECT_FALSE(
+      vesmar::RenderVirtualEntry(file.c_str(), handle.Get(), kit::VirtualPosition(3), out));
   EXPECT_EQ(out.block.Get(), nullptr);
 }
 

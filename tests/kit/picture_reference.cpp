@@ -2,6 +2,7 @@
 // picture coordinates, so a test's expectation never shares code with what
 // it checks.
 #include "kit/picture_reference.h"
+#include "kit/little_endian.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 
 namespace kit {
 namespace {
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 // Source pixel (column, row from the top) as B, G, R, A.
 void SourceBgra(const std::vector<std::uint8_t>& rgba, int width, int bitsPerPixel, int column,
@@ -65,15 +58,17 @@ Picture PictureOfBmp(const std::uint8_t* block, std::size_t blockSize) {
     ADD_FAILURE() << "no bitmap block";
     return none;
   }
-  const int width = static_cast<std::int32_t>(U32(block + 18));
-  const int height = static_cast<std::int32_t>(U32(block + 22));
-  const int bpp = U16(block + 28);
+  const int width = static_cast<std::int32_t>(kit::LoadU32(block + 18));
+  const int height = static_cast<std::int32_t>(kit::LoadU32(block + 22));
+  const int bpp = kit::LoadU16(block + 28);
   const std::uint32_t stride = ((static_cast<std::uint32_t>(width) * bpp + 31) / 32) * 4;
   const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
-  bool ok = block[0] == 'B' && block[1] == 'M' && U32(block + 2) == imageSize + 54 &&
-            U32(block + 6) == 0 && U32(block + 10) == 54 && U32(block + 14) == 40 && width > 0 &&
-            height > 0 && U16(block + 26) == 1 && (bpp == 24 || bpp == 32) &&
-            U32(block + 30) == 0 && U32(block + 34) == imageSize && blockSize == imageSize + 54;
+  bool ok = block[0] == 'B' && block[1] == 'M' && kit::LoadU32(block + 2) == imageSize + 54 &&
+            kit::LoadU32(block + 6) == 0 && kit::LoadU32(block + 10) == 54 &&
+            kit::LoadU32(block + 14) == 40 && width > 0 && height > 0 &&
+            kit::LoadU16(block + 26) == 1 && (bpp == 24 || bpp == 32) &&
+            kit::LoadU32(block + 30) == 0 && kit::LoadU32(block + 34) == imageSize &&
+            blockSize == imageSize + 54;
   for (int i = 38; i < 54; ++i) ok = ok && block[i] == 0;
   if (!ok) {
     ADD_FAILURE() << "malformed bitmap headers";

@@ -9,6 +9,7 @@
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "pak/entry_lookup.h"
+#include "pak/entry_number.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 

@@ -7,6 +7,7 @@
 
 #include "bitmap/dib.h"
 #include "kit/cz_writer.h"
+#include "kit/little_endian.h"
 #include "kit/peak_memory.h"
 #include "placement/cz_decode.h"
 #include "placement/cz_to_dib.h"
@@ -16,10 +17,6 @@ namespace vesmar {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // A cleared W x H bitmap area with the source (R, G, B, A top-down, `drawW` x
 // `drawH` of its pixels) copied in at (x, y).
@@ -86,14 +83,14 @@ TEST(DecodeCzToBitmap, BoundsSizeWithTheImageAtItsOffsets) {
   ASSERT_EQ(d.result, Success);
   const std::uint8_t* info = d.info.Bytes();
   EXPECT_EQ(HostBlockSize(d.info.Get()), 40u);
-  EXPECT_EQ(U32(info), 40u);
-  EXPECT_EQ(U32(info + 4), 1280u);
-  EXPECT_EQ(U32(info + 8), 720u);
+  EXPECT_EQ(kit::LoadU32(info), 40u);
+  EXPECT_EQ(kit::LoadU32(info + 4), 1280u);
+  EXPECT_EQ(kit::LoadU32(info + 8), 720u);
   EXPECT_EQ(info[12] | (info[13] << 8), 1);
   EXPECT_EQ(info[14] | (info[15] << 8), 32);
-  EXPECT_EQ(U32(info + 16), 0u);
-  EXPECT_EQ(U32(info + 20), 1280u * 720u * 4u);
-  for (int off = 24; off < 40; off += 4) EXPECT_EQ(U32(info + off), 0u);
+  EXPECT_EQ(kit::LoadU32(info + 16), 0u);
+  EXPECT_EQ(kit::LoadU32(info + 20), 1280u * 720u * 4u);
+  for (int off = 24; off < 40; off += 4) EXPECT_EQ(kit::LoadU32(info + off), 0u);
   ASSERT_EQ(HostBlockSize(d.pixels.Get()), 1280u * 720u * 4u);
   EXPECT_EQ(Bytes(d.pixels.Bytes(), d.pixels.Bytes() + 1280 * 720 * 4),
             Expected(1280, 720, 32, image.pixels, 6, 6, 5, 100, 50));
@@ -138,8 +135,8 @@ TEST_P(DecodeCzToBitmapFormats, MatchTheHandBuiltBitmap) {
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
   const std::uint32_t size = static_cast<std::uint32_t>(((5 * k.outBpp + 31) / 32) * 4 * 7);
-  EXPECT_EQ(U32(b + 2), size + 54);
-  EXPECT_EQ(U32(b + 10), 54u);
+  EXPECT_EQ(kit::LoadU32(b + 2), size + 54);
+  EXPECT_EQ(kit::LoadU32(b + 10), 54u);
   EXPECT_EQ(b[14 + 14], k.outBpp);
   EXPECT_EQ(Bytes(b + 54, b + 54 + size), Expected(5, 7, k.outBpp, rgba, 5, 5, 7, 0, 0));
 }
@@ -161,16 +158,16 @@ TEST(DecodeCzToBitmap, CropWidthAloneDoesNotSizeTheOutputButLimitsTheDraw) {
   image.pixels = Ramp(48, 5);
   Decoded d = Decode(kit::WriteCz(image), 0, 0, 0, 0, 1, 1, 0, SeparateBlocks);
   ASSERT_EQ(d.result, Success);
-  EXPECT_EQ(U32(d.info.Bytes() + 4), 4u);
-  EXPECT_EQ(U32(d.info.Bytes() + 8), 3u);
+  EXPECT_EQ(kit::LoadU32(d.info.Bytes() + 4), 4u);
+  EXPECT_EQ(kit::LoadU32(d.info.Bytes() + 8), 3u);
   EXPECT_EQ(Bytes(d.pixels.Bytes(), d.pixels.Bytes() + 48),
             Expected(4, 3, 32, image.pixels, 4, 2, 3, 0, 0));
   // Both crop sizes set: the crop is the output size.
   image.cropHeight = 2;
   Decoded c = Decode(kit::WriteCz(image), 0, 0, 0, 0, 1, 1, 0, SeparateBlocks);
   ASSERT_EQ(c.result, Success);
-  EXPECT_EQ(U32(c.info.Bytes() + 4), 2u);
-  EXPECT_EQ(U32(c.info.Bytes() + 8), 2u);
+  EXPECT_EQ(kit::LoadU32(c.info.Bytes() + 4), 2u);
+  EXPECT_EQ(kit::LoadU32(c.info.Bytes() + 8), 2u);
 }
 
 TEST(DecodeCzToBitmap, HalfScaleHalvesSizeAndOffsets) {
@@ -188,8 +185,8 @@ TEST(DecodeCzToBitmap, HalfScaleHalvesSizeAndOffsets) {
   for (std::size_t i = 0; i < image.pixels.size(); i += 3) image.pixels[i] = 200;  // solid red
   Decoded d = Decode(kit::WriteCz(image), 0, 0, 2, 0, 1, 2, 0, SeparateBlocks);
   ASSERT_EQ(d.result, Success);
-  ASSERT_EQ(U32(d.info.Bytes() + 4), 20u);
-  ASSERT_EQ(U32(d.info.Bytes() + 8), 10u);
+  ASSERT_EQ(kit::LoadU32(d.info.Bytes() + 4), 20u);
+  ASSERT_EQ(kit::LoadU32(d.info.Bytes() + 8), 10u);
   // Offsets (2 + 10, 0 + 6) / 2 = (6, 3); the 8 x 6 image lands as 4 x 3.
   Bytes rgba;
   for (int i = 0; i < 12; ++i) rgba.insert(rgba.end(), {200, 0, 0, 255});

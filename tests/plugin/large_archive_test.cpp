@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/host_calls.h"
+#include "kit/little_endian.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 
@@ -19,8 +20,7 @@ std::uint32_t PositionOf(std::uint32_t index) {
 }
 
 std::uint32_t IndexStoredIn(const std::vector<std::uint8_t>& entryBytes) {
-  return entryBytes[4] | (entryBytes[5] << 8) | (entryBytes[6] << 16) |
-         (static_cast<std::uint32_t>(entryBytes[7]) << 24);
+  return kit::LoadU32(entryBytes.data() + 4);
 }
 
 class HundredThousandEntries : public ::testing::TestWithParam<bool> {};

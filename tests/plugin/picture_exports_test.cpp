@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/cz_writer.h"
+#include "kit/little_endian.h"
 #include "kit/temp_file.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
@@ -14,10 +15,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 kit::CzImage Image() {
   kit::CzImage image;
@@ -55,8 +52,8 @@ void ExpectTheBitmap(const Result& r) {
   ASSERT_NE(r.info, nullptr);
   const auto* info = static_cast<const std::uint8_t*>(r.info);
   EXPECT_EQ(LocalSize(r.info), 40u);
-  EXPECT_EQ(U32(info + 4), 3u);
-  EXPECT_EQ(U32(info + 8), 3u);
+  EXPECT_EQ(kit::LoadU32(info + 4), 3u);
+  EXPECT_EQ(kit::LoadU32(info + 8), 3u);
   EXPECT_EQ(info[14], 32);
   ASSERT_EQ(LocalSize(r.pixels), 36u);
   const auto* pixels = static_cast<const std::uint8_t*>(r.pixels);

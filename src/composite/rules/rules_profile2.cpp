@@ -9,7 +9,7 @@
 #include "composite/name_pattern.h"
 #include "composite/rules/rules_profile2_tables.h"
 #include "composite/title_profile.h"
-#include "pak/entry_lookup.h"
+#include "pak/entry_number.h"
 
 namespace vesmar {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "composite/composition_rule.h"
 #include "kit/cz_writer.h"
+#include "kit/entry_positions.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
@@ -52,8 +53,7 @@ inline RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index
   if (request.keep != 0) bytes.resize(request.keep);
   char nameBuffer[kNameBufferSize] = {};
   std::memcpy(nameBuffer, request.name.data(), request.name.size());
-  const std::uint32_t position =
-      (static_cast<std::uint32_t>(request.virtualNumber) << 24) | 0x10000u;
+  const std::uint32_t position = kit::VirtualPosition(request.virtualNumber);
   RuleInputs inputs{file,
                     &index,
                     bytes.data(),

@@ -17,6 +17,7 @@
 
 #include "composite/composition_rule.h"
 #include "kit/cz_writer.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 #include "pak/pak_index.h"
@@ -63,10 +64,6 @@ struct NameBuffer {
     if (dot != nullptr) *dot = '\0';
   }
 };
-
-inline std::uint32_t PositionFor(std::int32_t virtualNumber) {
-  return (static_cast<std::uint32_t>(virtualNumber) << 24) | 0x10000;
-}
 
 // Every field that differs from the pipeline's defaults, in record order,
 // e.g. "base cgak10; canvas 960x720; scaleX 3/4; offset 0,15".
@@ -135,7 +132,7 @@ inline bool RunRule(RuleFunction function, vesmar::TitleProfile profile, const O
                                   static_cast<std::uint32_t>(entryBytes.size()),
                                   path,
                                   buffer.bytes,
-                                  PositionFor(virtualNumber)};
+                                  kit::VirtualPosition(virtualNumber)};
   return function(inputs, profile, rule);
 }
 

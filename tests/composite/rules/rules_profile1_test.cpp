@@ -6,6 +6,7 @@
 #include "composite/compose_entry.h"
 #include "composite/composition_rule.h"
 #include "composite/rules/rule_cases.h"
+#include "kit/entry_positions.h"
 
 namespace vesmar {
 namespace {
@@ -314,7 +315,7 @@ TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
                           static_cast<std::uint32_t>(bytes.size()),
                           kCharcg,
                           name.bytes,
-                          rulecases::PositionFor(0)};
+                          kit::VirtualPosition(0)};
   EXPECT_TRUE(MatchRulesProfile1(inputs, 1, rule));
   EXPECT_EQ(Describe(rule), "scaleX 368/400; offset 42,100; depth 24");
 }
@@ -331,7 +332,7 @@ bool FindRule(const OpenArchive& archive, const char* name, const char* path,
                           static_cast<std::uint32_t>(bytes.size()),
                           path,
                           buffer.bytes,
-                          rulecases::PositionFor(virtualNumber)};
+                          kit::VirtualPosition(virtualNumber)};
   return FindCompositionRule(inputs, rule);
 }
 

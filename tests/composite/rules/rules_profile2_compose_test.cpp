@@ -8,6 +8,7 @@
 
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
+#include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 
@@ -29,9 +30,7 @@ class Profile2ComposeTest : public testing::Test {
   }
 };
 
-std::uint32_t VirtualPosition(std::uint32_t number) {
-  return (number << 24) | vesmar::kPositionPlaced;
-}
+using kit::VirtualPosition;
 
 // An archive without names of `count` tiny entries, with `pictures` put at
 // the given 1-based numbers.
@@ -75,7 +74,7 @@ TEST_F(Profile2ComposeTest, VirtualFourteenIsTheBackgroundMirrored) {
   const std::vector<std::uint8_t> bytes = kit::WriteCz(image);
 
   Dib direct;
-  ASSERT_TRUE(Compose(archive, bytes, "252", vesmar::kPositionPlaced, direct));
+  ASSERT_TRUE(Compose(archive, bytes, "252", kit::kPlacedPosition, direct));
   const kit::Picture plain = PictureOf(direct);
   ASSERT_EQ(plain.width, 960);
   ASSERT_EQ(plain.height, 720);
@@ -115,7 +114,7 @@ TEST_F(Profile2ComposeTest, VirtualFifteenIsDrawnOverBase378) {
   EXPECT_TRUE(IsRed(picture, 200 - 169, 0));
 
   Dib direct;  // the table's own base for 535 is 367
-  ASSERT_TRUE(Compose(archive, bytes, "535", vesmar::kPositionPlaced, direct));
+  ASSERT_TRUE(Compose(archive, bytes, "535", kit::kPlacedPosition, direct));
   picture = PictureOf(direct);
   EXPECT_TRUE(IsBlue(picture, 200 - 169, 0));
 }
@@ -126,7 +125,7 @@ TEST_F(Profile2ComposeTest, BaseThatIsNoPictureFailsTheRequest) {
   const std::vector<std::uint8_t> bytes = kit::WriteCz(image);
   Dib out;
   // 52's base 00043 is a stored entry, but not a picture.
-  EXPECT_FALSE(Compose(archive, bytes, "52", vesmar::kPositionPlaced, out));
+  EXPECT_FALSE(Compose(archive, bytes, "52", kit::kPlacedPosition, out));
   EXPECT_EQ(out.block.Get(), nullptr);
 }
 
@@ -138,7 +137,7 @@ TEST_F(Profile2ComposeTest, VerticalScaleOfANonMatchStillReachesThePicture) {
   plan.entries.push_back(compose_test::Entry("gm_cut_bg01", kit::WriteCz(image)));
   kit::OpenArchive archive("data/gm.pak", kit::BuildPak(plan));
   Dib out;
-  ASSERT_TRUE(Compose(archive, plan.entries[1].bytes, "gm_cut_bg01", vesmar::kPositionPlaced, out));
+  ASSERT_TRUE(Compose(archive, plan.entries[1].bytes, "gm_cut_bg01", kit::kPlacedPosition, out));
   const kit::Picture picture = PictureOf(out);
   EXPECT_EQ(picture.width, 10);
   EXPECT_EQ(picture.height, 12);
@@ -156,7 +155,7 @@ TEST_F(Profile2ComposeTest, VirtualThirteenAndTheDirectRequestGetTheirOwnCanvas)
     int height;
   };
   for (const Case& c :
-       {Case{VirtualPosition(13), 540, 156}, Case{vesmar::kPositionPlaced, 270, 102}}) {
+       {Case{VirtualPosition(13), 540, 156}, Case{kit::kPlacedPosition, 270, 102}}) {
     Dib out;
     ASSERT_TRUE(Compose(archive, plan.entries[0].bytes, "tt_tta_bg06", c.position, out));
     const kit::Picture picture = PictureOf(out);

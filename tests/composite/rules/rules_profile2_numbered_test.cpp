@@ -9,6 +9,7 @@
 #include <string>
 
 #include "composite/rules/profile2_request.h"
+#include "kit/entry_positions.h"
 
 namespace vesmar::profile2_test {
 namespace {
@@ -477,8 +478,8 @@ TEST(Profile2Guard, NotACzImageOrAShortHeaderSetsNothing) {
   char nameBuffer[kNameBufferSize] = "1000";
   const std::string path = kCharPath;
   RuleInputs inputs{
-      kInvalidFile, &index,     bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-      path.c_str(), nameBuffer, 0x10000};
+      kInvalidFile, &index,     bytes.data(),        static_cast<std::uint32_t>(bytes.size()),
+      path.c_str(), nameBuffer, kit::kPlacedPosition};
   CompositionRule rule;
   ASSERT_TRUE(MatchRulesProfile2(inputs, 2, rule));
 
