@@ -244,6 +244,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureTypeCase{{"-o", "x"}, 2, "no extension"},
                       PictureTypeCase{{"-o", "x.bmp", "--png"}, 2, "ends in .bmp"}));
 
+// -v names each file as it is written; the summary gives files, bytes, time
+// and, in plain words, the virtual pictures that could not be made.
+TEST(Summary, VerboseLinesAndThePlainSummary) {
+  ScratchDir out;
+  CliResult r = RunVesmar({"extract", SamplePath("profile0/eventcg.pak"), "--as", "bmp4d",
+                           "--virtual", "-v", "-j", "3", "-o", out.path()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> files = FilesUnder(out.path());
+  ASSERT_EQ(files.size(), 7u);  // 5 entries, #kuro and #siro
+  for (const std::string& file : files) {
+    EXPECT_TRUE(Contains(r.out, out / file + "\n")) << file << "\n" << r.out;
+  }
+  EXPECT_TRUE(Contains(r.out, ": wrote 7 files (14 MiB) into " + out.path() + " in ")) << r.out;
+  EXPECT_TRUE(
+      Contains(r.out, "; 13 virtual pictures skipped: their sources are not in this archive\n"))
+      << r.out;
+  EXPECT_FALSE(Contains(r.out, "renderable")) << r.out;
+}
+
 // Why a request failed, as far as the host can see it.
 TEST(Reasons, CompositeWithoutItsBase) {
   samples::SampleArchive full = samples::BuildSampleArchive("profile0/eventcg.pak");

@@ -364,6 +364,20 @@ SampleArchive Audio() {
   return a;
 }
 
+// Names as the titles store them: Shift-JIS (code page 932), and one whose
+// bytes are not Shift-JIS at all, which must still come out under a name.
+SampleArchive Names() {
+  SampleArchive a{"misc/names.pak", true, {}};
+  Picture sign = Blank(40, 24, {30, 60, 120, 255});
+  Disc(sign, 20, 12, 9, {250, 250, 250, 255});
+  a.entries.push_back(PictureEntry("\x83\x65\x83\x58\x83\x67", sign, Cz(1, 24)));  // テスト
+  a.entries.push_back(DataEntry("\x83\x81\x83\x82.txt",
+                                kit::Bytes("A note stored under a Japanese name.\n")));  // メモ
+  a.entries.push_back(
+      DataEntry("odd\x81\x20\xff.bin", kit::Bytes("Bytes that are not Shift-JIS.\n")));
+  return a;
+}
+
 struct Builder {
   const char* path;
   SampleArchive (*build)();
@@ -387,6 +401,7 @@ constexpr Builder kBuilders[] = {
     {"profile2/othcg.pak", Profile2Othcg},
     {"misc/nonames.pak", NoNames},
     {"misc/audio.pak", Audio},
+    {"misc/names.pak", Names},
 };
 
 }  // namespace
