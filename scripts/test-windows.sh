@@ -58,7 +58,7 @@ echo "== unit tests under Wine (Win32 platform layer)"
 # Windows cannot open paths of MAX_PATH (260) characters or more through
 # CreateFileA, so the two tests that build such archive paths stay on Linux.
 long_paths='RuleDrivenComposeTest.ArchivePathIsMatchedInFullHoweverLong'
-long_paths+=':Cases/DetectArchiveKindTest.ReportsTheDecidingKind/14'
+long_paths+=':Cases/DetectArchiveKindTest.ReportsTheDecidingKind/kind_name_beyond_260_characters_of_path'
 timeout 900 wine "$cross/tests/wine/vesmar_tests_win.exe" --gtest_brief=1 \
   --gtest_filter="-$long_paths" >"$run/unit-tests.log" 2>&1 || {
   grep -E "FAILED|Failure" -A6 "$run/unit-tests.log" | head -n 60 >&2

@@ -2,6 +2,7 @@
 // how an entry count or a probe entry confirms it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    0, false, vesmar::KindNone},
         DetectCase{"kind name beyond 260 characters of path", kLongDirectory + "/eventcg.pak",
-                   NamedEntries({"fgay02b"}), 0, true, vesmar::KindEventcg}));
+                   NamedEntries({"fgay02b"}), 0, true, vesmar::KindEventcg}),
+    // Named by label, so a run can leave one out by name.
+    [](const testing::TestParamInfo<DetectCase>& param) {
+      std::string name = param.param.label;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 // Profile 2 counts entries instead of probing: exactly the count matches,
 // whatever the entries are called, and one fewer does not.

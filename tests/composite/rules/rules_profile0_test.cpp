@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "composite/composition_rule.h"
-#include "composite/rules/rule_cases.h"
+#include "kit/rule_harness.h"
 
 namespace vesmar {
 namespace {
 
-using rulecases::CzHead;
-using rulecases::Describe;
-using rulecases::OpenArchive;
-using rulecases::RuleCase;
+namespace rules = kit::rules;
+using kit::OpenArchive;
+using rules::Describe;
+using rules::RuleCase;
+using rules::RuleHeader;
 
 constexpr const char* kCharcg = "d:/novel/data/charcg";
 constexpr const char* kBgcg = "d:/novel/data/bgcg";
@@ -26,14 +27,17 @@ constexpr const char* kCanvas34 = "canvas 960x720; scaleX 3/4";
 const OpenArchive& AllProbes() {
   static const OpenArchive archive(
       "all_probes.pak",
-      rulecases::ArchiveBytes({"cgak10a", "fgay02b", "bg001ks", "s_ayu1", "title_bg", "other01"}));
+      rules::ArchiveBytes({"cgak10a", "fgay02b", "bg001ks", "s_ayu1", "title_bg", "other01"}));
   return archive;
 }
 
 bool RunProfile0(const OpenArchive& archive, const std::string& name, const char* path,
                  const std::vector<std::uint8_t>& bytes, std::int32_t virtualNumber,
                  CompositionRule& rule) {
-  return rulecases::RunRule(MatchRulesProfile0, 0, archive, name, path, bytes, virtualNumber, rule);
+  const rules::RuleOutcome got = rules::RunRuleOn(
+      MatchRulesProfile0, 0, archive.index, archive.file.Get(), bytes, name, path, virtualNumber);
+  rule = got.rule;
+  return got.matched;
 }
 
 class Profile0Rows : public ::testing::TestWithParam<RuleCase> {};
@@ -42,8 +46,9 @@ TEST_P(Profile0Rows, GiveTheRowsFields) {
   const RuleCase& c = GetParam();
   ASSERT_TRUE(AllProbes().loaded);
   CompositionRule rule;
-  const bool matched = RunProfile0(AllProbes(), c.name, c.path,
-                                   CzHead(c.boundsWidth, c.boundsHeight), c.virtualNumber, rule);
+  const bool matched =
+      RunProfile0(AllProbes(), c.name, c.path, RuleHeader(c.boundsWidth, c.boundsHeight),
+                  c.virtualNumber, rule);
   EXPECT_EQ(matched, c.matched);
   EXPECT_EQ(Describe(rule), c.rule);
   // This title never touches the vertical scale, the fills or the depth.
@@ -122,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"cgam10", kCharcg, 800, 600, 0, false, ""},
         RuleCase{"cgmk35", kCharcg, 800, 600, 0, false, ""},
         RuleCase{"cgak", kCharcg, 800, 600, 0, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // Branches 2 to 5: the "bgcg" archive.
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"tate_all", kBgcg, 1280, 2880, 0, false, ""},
                       RuleCase{"tate_all", kBgcg, 1280, 2880, 9, false, ""},
                       RuleCase{"tate_all", kBgcg, 1280, 2880, 2, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // Branch 6: event pictures; placement and base are independent.
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"fgsr24c", kEventcg, 800, 600, 0, true, "base fgsr24a"},
                       RuleCase{"fgsr11b", kEventcg, 800, 600, 0, true, "base fgsr11a"},
                       RuleCase{"fgxx05b", kEventcg, 800, 600, 0, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // Branches 7 to 10: whole names, each with its canvas, scale and offsets.
 INSTANTIATE_TEST_SUITE_P(
@@ -219,23 +224,23 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"s_op011", kOthcg, 800, 600, 0, false, ""},
         RuleCase{"sayu_01", kOthcg, 800, 600, 0, true, "canvas 960x720; scaleX 3/4; offset 0,36"},
         RuleCase{"sayu_010", kOthcg, 800, 600, 0, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // ---- Guard, probes and branch selection ------------------------------------
 
 TEST(Profile0Guard, AHeaderOf15BytesNeverGetsARule) {
   CompositionRule rule;
-  EXPECT_FALSE(RunProfile0(AllProbes(), "cgak15", kCharcg, CzHead(1280, 960, 15), 0, rule));
+  EXPECT_FALSE(RunProfile0(AllProbes(), "cgak15", kCharcg, RuleHeader(1280, 960, 15), 0, rule));
   EXPECT_EQ(Describe(rule), "");
-  EXPECT_TRUE(RunProfile0(AllProbes(), "cgak15", kCharcg, CzHead(1280, 960, 16), 0, rule));
+  EXPECT_TRUE(RunProfile0(AllProbes(), "cgak15", kCharcg, RuleHeader(1280, 960, 16), 0, rule));
 }
 
 TEST(Profile0Guard, DataThatIsNotCzOrTooShortGetsNoRule) {
   CompositionRule rule;
-  std::vector<std::uint8_t> notCz = CzHead(1280, 960);
+  std::vector<std::uint8_t> notCz = RuleHeader(1280, 960);
   notCz[2] = '5';
   EXPECT_FALSE(RunProfile0(AllProbes(), "bg012", kBgcg, notCz, 0, rule));
-  std::vector<std::uint8_t> cut = CzHead(1280, 960);
+  std::vector<std::uint8_t> cut = RuleHeader(1280, 960);
   cut.resize(27);  // the bounds are not all there
   EXPECT_FALSE(RunProfile0(AllProbes(), "bg012", kBgcg, cut, 0, rule));
   EXPECT_EQ(Describe(rule), "");
@@ -243,68 +248,70 @@ TEST(Profile0Guard, DataThatIsNotCzOrTooShortGetsNoRule) {
 
 TEST(Profile0Probes, AMissingProbeMeansNoRuleEvenForAFittingName) {
   const OpenArchive lacking("lacking.pak",
-                            rulecases::ArchiveBytes({"fgay02b", "bg001ks", "s_ayu1", "title_bg"}));
+                            rules::ArchiveBytes({"fgay02b", "bg001ks", "s_ayu1", "title_bg"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
-  EXPECT_FALSE(RunProfile0(lacking, "cgay10a", kCharcg, CzHead(1280, 960), 0, rule));
+  EXPECT_FALSE(RunProfile0(lacking, "cgay10a", kCharcg, RuleHeader(1280, 960), 0, rule));
   EXPECT_EQ(Describe(rule), "");
   // The other kinds still have their probes.
-  EXPECT_TRUE(RunProfile0(lacking, "bg012", kBgcg, CzHead(1280, 960), 0, rule));
+  EXPECT_TRUE(RunProfile0(lacking, "bg012", kBgcg, RuleHeader(1280, 960), 0, rule));
 }
 
 TEST(Profile0Probes, AnArchiveWithoutNamesHasNoProbe) {
   const OpenArchive numbered("numbered.pak",
-                             rulecases::ArchiveBytes({"cgak10a", "bg001ks"}, /*names=*/false));
+                             rules::ArchiveBytes({"cgak10a", "bg001ks"}, /*names=*/false));
   ASSERT_TRUE(numbered.loaded);
   CompositionRule rule;
-  EXPECT_FALSE(RunProfile0(numbered, "cgak15", kCharcg, CzHead(1280, 960), 0, rule));
+  EXPECT_FALSE(RunProfile0(numbered, "cgak15", kCharcg, RuleHeader(1280, 960), 0, rule));
 }
 
 TEST(Profile0Branches, ACharacterNameInACharcgAndBgcgPathTakesBranch1Only) {
   const char* both = "d:/charcg/bgcg";
   CompositionRule rule;
-  EXPECT_TRUE(RunProfile0(AllProbes(), "cgak15", both, CzHead(800, 600), 0, rule));
+  EXPECT_TRUE(RunProfile0(AllProbes(), "cgak15", both, RuleHeader(800, 600), 0, rule));
   EXPECT_EQ(Describe(rule), "base cgak10; offset 0,15");
   // A name no group knows gets nothing, not branch 4's scale.
-  EXPECT_FALSE(RunProfile0(AllProbes(), "cgxx01", both, CzHead(800, 600), 0, rule));
+  EXPECT_FALSE(RunProfile0(AllProbes(), "cgxx01", both, RuleHeader(800, 600), 0, rule));
   EXPECT_EQ(Describe(rule), "");
 }
 
 TEST(Profile0Branches, TheFirstBranchTakenStaysEvenWhenItsProbeIsMissing) {
   // Branch 1 is taken by the path and fails its probe; branch 4 would have
   // given scale 3/4 and has its probe.
-  const OpenArchive noCharacterProbe("no_character_probe.pak",
-                                     rulecases::ArchiveBytes({"bg001ks"}));
+  const OpenArchive noCharacterProbe("no_character_probe.pak", rules::ArchiveBytes({"bg001ks"}));
   ASSERT_TRUE(noCharacterProbe.loaded);
   CompositionRule rule;
   EXPECT_FALSE(
-      RunProfile0(noCharacterProbe, "cgxx01", "d:/charcg/bgcg", CzHead(800, 600), 0, rule));
+      RunProfile0(noCharacterProbe, "cgxx01", "d:/charcg/bgcg", RuleHeader(800, 600), 0, rule));
   EXPECT_EQ(Describe(rule), "");
-  EXPECT_TRUE(RunProfile0(noCharacterProbe, "cgxx01", kBgcg, CzHead(800, 600), 0, rule));
+  EXPECT_TRUE(RunProfile0(noCharacterProbe, "cgxx01", kBgcg, RuleHeader(800, 600), 0, rule));
   EXPECT_EQ(Describe(rule), "scaleX 3/4");
 }
 
 TEST(Profile0Branches, AnEventNameInABgcgAndEventcgPathIsABgcgPicture) {
   CompositionRule rule;
-  EXPECT_TRUE(RunProfile0(AllProbes(), "fgay05c", "d:/eventcg/bgcg", CzHead(1280, 720), 0, rule));
+  EXPECT_TRUE(
+      RunProfile0(AllProbes(), "fgay05c", "d:/eventcg/bgcg", RuleHeader(1280, 720), 0, rule));
   EXPECT_EQ(Describe(rule), kCanvas34);  // branch 3: no base
 }
 
 TEST(Profile0Branches, NamesAndPathsOfNoBranchGetNoRule) {
   CompositionRule rule;
   EXPECT_FALSE(
-      RunProfile0(AllProbes(), "cgak15", "d:/novel/data/voice", CzHead(800, 600), 0, rule));
-  EXPECT_FALSE(RunProfile0(AllProbes(), "xx_ayu1", kOthcg, CzHead(800, 600), 0, rule));
-  EXPECT_FALSE(RunProfile0(AllProbes(), "ta", kCharcg, CzHead(800, 600), 3, rule));
+      RunProfile0(AllProbes(), "cgak15", "d:/novel/data/voice", RuleHeader(800, 600), 0, rule));
+  EXPECT_FALSE(RunProfile0(AllProbes(), "xx_ayu1", kOthcg, RuleHeader(800, 600), 0, rule));
+  EXPECT_FALSE(RunProfile0(AllProbes(), "ta", kCharcg, RuleHeader(800, 600), 3, rule));
 }
 
 TEST(Profile0Branches, TheProfileArgumentChoosesTheProbeColumn) {
   // With the second title's column the character probe is "cghh01n".
-  CompositionRule rule;
-  EXPECT_FALSE(rulecases::RunRule(MatchRulesProfile0, 1, AllProbes(), "cgak15", kCharcg,
-                                  CzHead(800, 600), 0, rule));
-  EXPECT_FALSE(rulecases::RunRule(MatchRulesProfile0, 7, AllProbes(), "cgak15", kCharcg,
-                                  CzHead(800, 600), 0, rule));
+  for (TitleProfile profile : {1, 7}) {
+    EXPECT_FALSE(rules::RunRuleOn(MatchRulesProfile0, profile, AllProbes().index,
+                                  AllProbes().file.Get(), RuleHeader(800, 600), "cgak15", kCharcg,
+                                  0)
+                     .matched)
+        << profile;
+  }
 }
 
 }  // namespace

@@ -5,16 +5,17 @@
 
 #include "composite/compose_entry.h"
 #include "composite/composition_rule.h"
-#include "composite/rules/rule_cases.h"
 #include "kit/entry_positions.h"
+#include "kit/rule_harness.h"
 
 namespace vesmar {
 namespace {
 
-using rulecases::CzHead;
-using rulecases::Describe;
-using rulecases::OpenArchive;
-using rulecases::RuleCase;
+namespace rules = kit::rules;
+using kit::OpenArchive;
+using rules::Describe;
+using rules::RuleCase;
+using rules::RuleHeader;
 
 constexpr const char* kCharcg = "e:/other title/charcg";
 constexpr const char* kBgcg = "e:/other title/bgcg";
@@ -30,16 +31,19 @@ constexpr const char* kWhiteBands =
     "offset 0,30; fill1 0xFFFFFFFF 0,0 960x22; fill2 0xFFFFFFFF 0,562 960x158";
 
 const OpenArchive& AllProbes() {
-  static const OpenArchive archive(
-      "all_probes.pak", rulecases::ArchiveBytes({"cghh01n", "d_dash01", "bg003_1", "aug_01",
-                                                 "scenario_bg_hat", "other01"}));
+  static const OpenArchive archive("all_probes.pak",
+                                   rules::ArchiveBytes({"cghh01n", "d_dash01", "bg003_1", "aug_01",
+                                                        "scenario_bg_hat", "other01"}));
   return archive;
 }
 
 bool RunProfile1(const OpenArchive& archive, const std::string& name, const char* path,
                  const std::vector<std::uint8_t>& bytes, std::int32_t virtualNumber,
                  CompositionRule& rule) {
-  return rulecases::RunRule(MatchRulesProfile1, 1, archive, name, path, bytes, virtualNumber, rule);
+  const rules::RuleOutcome got = rules::RunRuleOn(
+      MatchRulesProfile1, 1, archive.index, archive.file.Get(), bytes, name, path, virtualNumber);
+  rule = got.rule;
+  return got.matched;
 }
 
 class Profile1Rows : public ::testing::TestWithParam<RuleCase> {};
@@ -48,8 +52,9 @@ TEST_P(Profile1Rows, GiveTheRowsFields) {
   const RuleCase& c = GetParam();
   ASSERT_TRUE(AllProbes().loaded);
   CompositionRule rule;
-  const bool matched = RunProfile1(AllProbes(), c.name, c.path,
-                                   CzHead(c.boundsWidth, c.boundsHeight), c.virtualNumber, rule);
+  const bool matched =
+      RunProfile1(AllProbes(), c.name, c.path, RuleHeader(c.boundsWidth, c.boundsHeight),
+                  c.virtualNumber, rule);
   EXPECT_EQ(matched, c.matched);
   EXPECT_EQ(Describe(rule), c.rule);
 }
@@ -67,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(CharacterPlacements, Profile1Rows,
                                            RuleCase{"cgxx01", kCharcg, 1017, 720, 0, false, ""},
                                            RuleCase{"cgka11", kCharcg, 800, 600, 0, true,
                                                     "offset -5,0"}),
-                         rulecases::CaseName);
+                         rules::CaseName);
 
 // Branch 1 rows, with bounds that bring no placement.
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"cgyk31n", kCharcg, 800, 600, 0, true, "base cgyk30n"},
         RuleCase{"cgyk31s", kCharcg, 800, 600, 0, false, ""},
         RuleCase{"cgzz", kCharcg, 800, 600, 0, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // Branches 2 to 4: backgrounds and event pictures.
 INSTANTIATE_TEST_SUITE_P(
@@ -233,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"fgmg13", kEventcg, 800, 600, 0, true, "base fgmg13a"},
         RuleCase{"fgmg14", kEventcg, 800, 600, 0, false, ""},
         RuleCase{"fgay05c", kEventcg, 800, 600, 0, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // Branches 5 to 9.
 INSTANTIATE_TEST_SUITE_P(
@@ -259,46 +264,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "canvas 135x105; scaleX 900/1280; offset -545,-285"},
         RuleCase{"logo2", kSyscg, 800, 600, 0, false, ""},
         RuleCase{"logo2", kSyscg, 800, 600, 9, false, ""}),
-    rulecases::CaseName);
+    rules::CaseName);
 
 // ---- Guard, probes and branch selection ------------------------------------
 
 TEST(Profile1Guard, AHeaderOf15BytesNeverGetsARule) {
   CompositionRule rule;
-  EXPECT_FALSE(RunProfile1(AllProbes(), "cgka13", kCharcg, CzHead(1280, 960, 15), 0, rule));
+  EXPECT_FALSE(RunProfile1(AllProbes(), "cgka13", kCharcg, RuleHeader(1280, 960, 15), 0, rule));
   EXPECT_EQ(Describe(rule), "");
 }
 
 TEST(Profile1Probes, ACharacterArchiveWithoutItsProbeGetsNoRuleWhateverTheName) {
   const OpenArchive lacking(
-      "lacking.pak", rulecases::ArchiveBytes({"d_dash01", "bg003_1", "aug_01", "scenario_bg_hat"}));
+      "lacking.pak", rules::ArchiveBytes({"d_dash01", "bg003_1", "aug_01", "scenario_bg_hat"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
   for (const char* name : {"cgka13", "cgpo99", "cghh05"}) {
-    EXPECT_FALSE(RunProfile1(lacking, name, kCharcg, CzHead(1280, 960), 0, rule)) << name;
+    EXPECT_FALSE(RunProfile1(lacking, name, kCharcg, RuleHeader(1280, 960), 0, rule)) << name;
     EXPECT_EQ(Describe(rule), "") << name;
   }
-  EXPECT_TRUE(RunProfile1(lacking, "d_002", kEventcg, CzHead(1280, 960), 0, rule));
+  EXPECT_TRUE(RunProfile1(lacking, "d_002", kEventcg, RuleHeader(1280, 960), 0, rule));
 }
 
 TEST(Profile1Probes, TheVirtualEntriesNeedTheirKindsProbesToo) {
-  const OpenArchive lacking("lacking.pak", rulecases::ArchiveBytes({"cghh01n", "other01"}));
+  const OpenArchive lacking("lacking.pak", rules::ArchiveBytes({"cghh01n", "other01"}));
   ASSERT_TRUE(lacking.loaded);
   CompositionRule rule;
-  EXPECT_FALSE(RunProfile1(lacking, "bg008", kBgcg, CzHead(1280, 960), 9, rule));
-  EXPECT_FALSE(RunProfile1(lacking, "logo2", kSyscg, CzHead(800, 600), 10, rule));
+  EXPECT_FALSE(RunProfile1(lacking, "bg008", kBgcg, RuleHeader(1280, 960), 9, rule));
+  EXPECT_FALSE(RunProfile1(lacking, "logo2", kSyscg, RuleHeader(800, 600), 10, rule));
 }
 
 TEST(Profile1Branches, ACharacterNameInACharcgAndEventcgPathTakesBranch1) {
   CompositionRule rule;
-  EXPECT_TRUE(RunProfile1(AllProbes(), "cgka13", "e:/charcg/eventcg", CzHead(1280, 960), 0, rule));
+  EXPECT_TRUE(
+      RunProfile1(AllProbes(), "cgka13", "e:/charcg/eventcg", RuleHeader(1280, 960), 0, rule));
   EXPECT_EQ(Describe(rule), "base cgka10; canvas 960x720; offset -165,0");
 }
 
 TEST(Profile1Branches, TheKindIsFoundAnywhereInThePath) {
   CompositionRule rule;
-  EXPECT_TRUE(RunProfile1(AllProbes(), "kday1", "e:/othcg/pack", CzHead(800, 600), 0, rule));
-  EXPECT_FALSE(RunProfile1(AllProbes(), "kday1", "e:/syscg/pack", CzHead(800, 600), 0, rule));
+  EXPECT_TRUE(RunProfile1(AllProbes(), "kday1", "e:/othcg/pack", RuleHeader(800, 600), 0, rule));
+  EXPECT_FALSE(RunProfile1(AllProbes(), "kday1", "e:/syscg/pack", RuleHeader(800, 600), 0, rule));
 }
 
 TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
@@ -307,8 +313,8 @@ TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
   CompositionRule rule;
   rule.depthOverride = 24;
   rule.offsetY = 5;
-  rulecases::NameBuffer name("cgpo99");
-  const std::vector<std::uint8_t> bytes = CzHead(800, 600);
+  rules::NameBuffer name("cgpo99");
+  const std::vector<std::uint8_t> bytes = RuleHeader(800, 600);
   const RuleInputs inputs{AllProbes().file.Get(),
                           &AllProbes().index,
                           bytes.data(),
@@ -324,8 +330,8 @@ TEST(Profile1Rules, FieldsTheRowsDoNotNameKeepTheirValues) {
 // same names and paths, and only its missing probes let this title's rows in.
 bool FindRule(const OpenArchive& archive, const char* name, const char* path,
               std::int32_t virtualNumber, CompositionRule& rule) {
-  rulecases::NameBuffer buffer(name);
-  const std::vector<std::uint8_t> bytes = CzHead(1280, 960);
+  rules::NameBuffer buffer(name);
+  const std::vector<std::uint8_t> bytes = RuleHeader(1280, 960);
   const RuleInputs inputs{archive.file.Get(),
                           &archive.index,
                           bytes.data(),
@@ -345,8 +351,7 @@ TEST(Profile1Lookup, VirtualEntries9And10PassTheFirstTitlesBranches) {
 }
 
 TEST(Profile1Lookup, AnArchiveWithTheFirstTitlesProbeGetsTheFirstTitlesLogo) {
-  const OpenArchive both("both_titles.pak",
-                         rulecases::ArchiveBytes({"title_bg", "scenario_bg_hat"}));
+  const OpenArchive both("both_titles.pak", rules::ArchiveBytes({"title_bg", "scenario_bg_hat"}));
   CompositionRule rule;
   EXPECT_TRUE(FindRule(both, "logo2", kSyscg, 10, rule));
   EXPECT_EQ(Describe(rule), "canvas 960x720; scaleX 300/185; offset -348,-136");

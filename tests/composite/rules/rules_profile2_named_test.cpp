@@ -9,11 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "composite/rules/profile2_request.h"
 #include "kit/pak_writer.h"
+#include "kit/rule_harness.h"
 #include "kit/temp_file.h"
 
 namespace vesmar::profile2_test {
+
+using kit::rules::CountOnlyIndex;
+using kit::rules::ExpectRule;
+using kit::rules::RuleOutcome;
+using kit::rules::RuleRequest;
+
+static RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
+                               FileHandle file = kInvalidFile, CompositionRule start = {}) {
+  return kit::rules::RunRule(MatchRulesProfile2, 2, request, index, file, start);
+}
 namespace {
 
 constexpr const char* kOthPath = "c:/game/othcg";

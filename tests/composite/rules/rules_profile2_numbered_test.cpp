@@ -8,10 +8,20 @@
 #include <ostream>
 #include <string>
 
-#include "composite/rules/profile2_request.h"
 #include "kit/entry_positions.h"
+#include "kit/rule_harness.h"
 
 namespace vesmar::profile2_test {
+
+using kit::rules::CountOnlyIndex;
+using kit::rules::ExpectRule;
+using kit::rules::RuleOutcome;
+using kit::rules::RuleRequest;
+
+static RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
+                               FileHandle file = kInvalidFile, CompositionRule start = {}) {
+  return kit::rules::RunRule(MatchRulesProfile2, 2, request, index, file, start);
+}
 namespace {
 
 constexpr const char* kCharPath = "c:/game/charcg";
@@ -474,7 +484,7 @@ TEST(Profile2Event, ChosenByCountAndPathEvenBesideACharacterPath) {
 
 TEST(Profile2Guard, NotACzImageOrAShortHeaderSetsNothing) {
   const PakIndex index = CountOnlyIndex(1910);
-  std::vector<std::uint8_t> bytes = HeaderBytes({.name = "1000", .path = kCharPath});
+  std::vector<std::uint8_t> bytes = kit::rules::RuleHeader(1280, 820);
   char nameBuffer[kNameBufferSize] = "1000";
   const std::string path = kCharPath;
   RuleInputs inputs{
