@@ -22,18 +22,7 @@ using vesmar::Dib;
 constexpr std::uint32_t kPlaced = kit::kPlacedPosition;
 using kit::VirtualPosition;
 
-class ComposeEntryTest : public testing::Test {
- protected:
-  std::int64_t liveBefore = vesmar::LiveHostBlocks();
-  void TearDown() override { EXPECT_EQ(vesmar::LiveHostBlocks(), liveBefore); }
-
-  static bool Compose(const kit::OpenArchive& archive, const std::vector<std::uint8_t>& entry,
-                      const char* name, std::uint32_t position, Dib& out) {
-    return vesmar::ComposeEntry(archive.path.c_str(), archive.file.Get(), archive.index,
-                                entry.data(), static_cast<std::uint32_t>(entry.size()), name,
-                                position, out);
-  }
-};
+class ComposeEntryTest : public compose_test::ComposeTest {};
 
 TEST_F(ComposeEntryTest, WithoutARuleTheEntryIsConvertedAloneForBothRequests) {
   const kit::CzImage image =

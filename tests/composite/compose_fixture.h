@@ -1,6 +1,9 @@
 // Shared pieces of the composition tests: small CZ images with recognisable
-// pixels, and reading a result Dib back as a reference picture.
+// pixels, reading a result Dib back as a reference picture, and a fixture
+// that composes and checks no host block is left behind.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -8,7 +11,9 @@
 #include <vector>
 
 #include "bitmap/dib.h"
+#include "composite/compose_entry.h"
 #include "kit/cz_writer.h"
+#include "kit/open_archive.h"
 #include "kit/pak_writer.h"
 #include "kit/picture_reference.h"
 #include "platform/host_memory.h"
@@ -104,5 +109,20 @@ inline void DrawScaled(kit::Picture& picture, const kit::CzImage& image, int x, 
 inline kit::Picture PictureOf(const vesmar::Dib& dib) {
   return kit::PictureOfBmp(dib.block.Bytes(), vesmar::HostBlockSize(dib.block.Get()));
 }
+
+// Conversions through ComposeEntry, each test checked for host blocks left
+// behind.
+class ComposeTest : public testing::Test {
+ protected:
+  std::int64_t liveBefore = vesmar::LiveHostBlocks();
+  void TearDown() override { EXPECT_EQ(vesmar::LiveHostBlocks(), liveBefore); }
+
+  static bool Compose(const kit::OpenArchive& archive, const std::vector<std::uint8_t>& entry,
+                      const char* name, std::uint32_t position, vesmar::Dib& out) {
+    return vesmar::ComposeEntry(archive.path.c_str(), archive.file.Get(), archive.index,
+                                entry.data(), static_cast<std::uint32_t>(entry.size()), name,
+                                position, out);
+  }
+};
 
 }  // namespace compose_test

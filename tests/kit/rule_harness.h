@@ -121,6 +121,18 @@ inline RuleOutcome RunRuleOn(RuleFunction function, vesmar::TitleProfile profile
   return outcome;
 }
 
+// RunRuleOn for a fresh record, the way the row tables read: whether the
+// function matched, and the record in `rule`.
+inline bool RunRuleInto(RuleFunction function, vesmar::TitleProfile profile,
+                        const OpenArchive& archive, const std::string& name, const char* path,
+                        const std::vector<std::uint8_t>& entryBytes, std::int32_t virtualNumber,
+                        vesmar::CompositionRule& rule) {
+  const RuleOutcome got = RunRuleOn(function, profile, archive.index, archive.file.Get(),
+                                    entryBytes, name, path, virtualNumber);
+  rule = got.rule;
+  return got.matched;
+}
+
 // The same with the header the request describes.
 inline RuleOutcome RunRule(RuleFunction function, vesmar::TitleProfile profile,
                            const RuleRequest& request, const vesmar::PakIndex& index,

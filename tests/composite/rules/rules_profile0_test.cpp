@@ -34,10 +34,7 @@ const OpenArchive& AllProbes() {
 bool RunProfile0(const OpenArchive& archive, const std::string& name, const char* path,
                  const std::vector<std::uint8_t>& bytes, std::int32_t virtualNumber,
                  CompositionRule& rule) {
-  const rules::RuleOutcome got = rules::RunRuleOn(
-      MatchRulesProfile0, 0, archive.index, archive.file.Get(), bytes, name, path, virtualNumber);
-  rule = got.rule;
-  return got.matched;
+  return rules::RunRuleInto(MatchRulesProfile0, 0, archive, name, path, bytes, virtualNumber, rule);
 }
 
 class Profile0Rows : public ::testing::TestWithParam<RuleCase> {};

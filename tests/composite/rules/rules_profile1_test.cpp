@@ -40,10 +40,7 @@ const OpenArchive& AllProbes() {
 bool RunProfile1(const OpenArchive& archive, const std::string& name, const char* path,
                  const std::vector<std::uint8_t>& bytes, std::int32_t virtualNumber,
                  CompositionRule& rule) {
-  const rules::RuleOutcome got = rules::RunRuleOn(
-      MatchRulesProfile1, 1, archive.index, archive.file.Get(), bytes, name, path, virtualNumber);
-  rule = got.rule;
-  return got.matched;
+  return rules::RunRuleInto(MatchRulesProfile1, 1, archive, name, path, bytes, virtualNumber, rule);
 }
 
 class Profile1Rows : public ::testing::TestWithParam<RuleCase> {};

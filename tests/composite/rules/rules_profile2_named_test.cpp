@@ -19,11 +19,7 @@ using kit::rules::CountOnlyIndex;
 using kit::rules::ExpectRule;
 using kit::rules::RuleOutcome;
 using kit::rules::RuleRequest;
-
-static RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
-                               FileHandle file = kInvalidFile, CompositionRule start = {}) {
-  return kit::rules::RunRule(MatchRulesProfile2, 2, request, index, file, start);
-}
+using kit::rules::RunRule;
 namespace {
 
 constexpr const char* kOthPath = "c:/game/othcg";
@@ -92,12 +88,13 @@ OpenArchive* NamedRowTest::archive = nullptr;
 
 TEST_P(NamedRowTest, FirstFittingRowOfTheBranch) {
   const NamedCase& c = GetParam();
-  const RuleOutcome got = RunProfile2({.name = c.name,
-                                       .path = c.path,
-                                       .boundsWidth = c.width,
-                                       .boundsHeight = c.height,
-                                       .virtualNumber = c.virtualNumber},
-                                      archive->index, archive->handle.Get());
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2,
+                                  {.name = c.name,
+                                   .path = c.path,
+                                   .boundsWidth = c.width,
+                                   .boundsHeight = c.height,
+                                   .virtualNumber = c.virtualNumber},
+                                  archive->index, archive->handle.Get());
   EXPECT_EQ(got.matched, c.matched) << c.name;
   ExpectRule(got, "", c.want);  // these branches never name a base
 }
@@ -423,8 +420,9 @@ TEST(Profile2Probe, MissingProbeSetsNothing) {
     }
     OpenArchive archive(Archive(names));
     const RuleOutcome got =
-        RunProfile2({.name = c.name, .path = c.path, .boundsWidth = 1280, .boundsHeight = 720},
-                    archive.index, archive.handle.Get());
+        RunRule(MatchRulesProfile2, 2,
+                {.name = c.name, .path = c.path, .boundsWidth = 1280, .boundsHeight = 720},
+                archive.index, archive.handle.Get());
     EXPECT_FALSE(got.matched) << c.name;
     ExpectRule(got, "", {});
   }
@@ -432,8 +430,8 @@ TEST(Profile2Probe, MissingProbeSetsNothing) {
 
 TEST(Profile2Probe, ProbeNameIsMatchedWithoutExtensionOrCase) {
   OpenArchive archive(Archive({"ED01_UMB.cz3"}));
-  const RuleOutcome got =
-      RunProfile2({.name = "mg_tnr_01", .path = kOthPath}, archive.index, archive.handle.Get());
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2, {.name = "mg_tnr_01", .path = kOthPath},
+                                  archive.index, archive.handle.Get());
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "", {.scaleXNum = 6, .scaleXDen = 5});
 }
@@ -442,8 +440,8 @@ TEST(Profile2Probe, ArchiveWithoutNamesHasNoProbes) {
   kit::PakPlan plan = Archive(kAllProbes);
   plan.names = false;
   OpenArchive archive(plan);
-  const RuleOutcome got =
-      RunProfile2({.name = "mg_tnr_01", .path = kOthPath}, archive.index, archive.handle.Get());
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2, {.name = "mg_tnr_01", .path = kOthPath},
+                                  archive.index, archive.handle.Get());
   EXPECT_FALSE(got.matched);
 }
 
@@ -454,14 +452,14 @@ TEST(Profile2FirstBranch, NumberedBranchEndsTheSearchEvenWhenItSetsNothing) {
   OpenArchive archive(plan);
   const RuleRequest request{
       .name = "title01", .path = "c:/charcg/syscg", .boundsWidth = 1280, .boundsHeight = 720};
-  RuleOutcome got = RunProfile2(request, archive.index, archive.handle.Get());
+  RuleOutcome got = RunRule(MatchRulesProfile2, 2, request, archive.index, archive.handle.Get());
   EXPECT_FALSE(got.matched);
   ExpectRule(got, "", {});
 
   // The same request in a path that is not a character archive's.
   RuleRequest syscg = request;
   syscg.path = "c:/game/syscg";
-  got = RunProfile2(syscg, archive.index, archive.handle.Get());
+  got = RunRule(MatchRulesProfile2, 2, syscg, archive.index, archive.handle.Get());
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.rule.canvasWidth, 960);
   EXPECT_EQ(got.rule.fillRects[0].y, 428);
@@ -469,7 +467,7 @@ TEST(Profile2FirstBranch, NumberedBranchEndsTheSearchEvenWhenItSetsNothing) {
   // With the character bounds the numbered placement applies to any name.
   RuleRequest character = request;
   character.boundsHeight = 820;
-  got = RunProfile2(character, archive.index, archive.handle.Get());
+  got = RunRule(MatchRulesProfile2, 2, character, archive.index, archive.handle.Get());
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "", {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -169});
 }

@@ -17,11 +17,7 @@ using kit::rules::CountOnlyIndex;
 using kit::rules::ExpectRule;
 using kit::rules::RuleOutcome;
 using kit::rules::RuleRequest;
-
-static RuleOutcome RunProfile2(const RuleRequest& request, const PakIndex& index,
-                               FileHandle file = kInvalidFile, CompositionRule start = {}) {
-  return kit::rules::RunRule(MatchRulesProfile2, 2, request, index, file, start);
-}
+using kit::rules::RunRule;
 namespace {
 
 constexpr const char* kCharPath = "c:/game/charcg";
@@ -51,7 +47,8 @@ class CharacterBaseTest : public ::testing::TestWithParam<CharacterCase> {};
 TEST_P(CharacterBaseTest, BaseAndCanvasFollowTheNumber) {
   const CharacterCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(1910);
-  const RuleOutcome got = RunProfile2({.name = std::to_string(c.n), .path = kCharPath}, index);
+  const RuleOutcome got =
+      RunRule(MatchRulesProfile2, 2, {.name = std::to_string(c.n), .path = kCharPath}, index);
   EXPECT_TRUE(got.matched);  // the placement alone is a match
   ExpectRule(got, Five(c.base),
              {.canvasWidth = c.wide ? 1080 : 960, .canvasHeight = 720, .offsetX = -169});
@@ -169,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Profile2Character, NameThatIsNoNumberGetsThePlacementOnly) {
   const PakIndex index = CountOnlyIndex(1910);
   for (const char* name : {"cgak10a", "", "12a", "1000000001"}) {
-    const RuleOutcome got = RunProfile2({.name = name, .path = kCharPath}, index);
+    const RuleOutcome got =
+        RunRule(MatchRulesProfile2, 2, {.name = name, .path = kCharPath}, index);
     EXPECT_TRUE(got.matched) << name;
     ExpectRule(got, "", {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -169});
   }
@@ -177,20 +175,21 @@ TEST(Profile2Character, NameThatIsNoNumberGetsThePlacementOnly) {
 
 TEST(Profile2Character, TailSetsOffsetYAsSignedDifference) {
   const PakIndex index = CountOnlyIndex(1910);
-  RuleOutcome got = RunProfile2({.name = "1000", .path = kCharPath, .tail = 850}, index);
+  RuleOutcome got =
+      RunRule(MatchRulesProfile2, 2, {.name = "1000", .path = kCharPath, .tail = 850}, index);
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "00992",
              {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -169, .offsetY = 30});
-  got = RunProfile2({.name = "1000", .path = kCharPath, .tail = 0}, index);
+  got = RunRule(MatchRulesProfile2, 2, {.name = "1000", .path = kCharPath, .tail = 0}, index);
   EXPECT_EQ(got.rule.offsetY, -820);
-  got = RunProfile2({.name = "1000", .path = kCharPath, .tail = 0xFFFF}, index);
+  got = RunRule(MatchRulesProfile2, 2, {.name = "1000", .path = kCharPath, .tail = 0xFFFF}, index);
   EXPECT_EQ(got.rule.offsetY, 0xFFFF - 820);
 }
 
 TEST(Profile2Character, WithoutTailOffsetYIsLeftAsItWas) {
   const PakIndex index = CountOnlyIndex(1910);
-  const RuleOutcome got =
-      RunProfile2({.name = "1000", .path = kCharPath}, index, kInvalidFile, {.offsetY = 7});
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2, {.name = "1000", .path = kCharPath}, index,
+                                  kInvalidFile, {.offsetY = 7});
   EXPECT_EQ(got.rule.offsetY, 7);
 }
 
@@ -205,9 +204,9 @@ TEST(Profile2Character, OnlyAWholeTailSetsOffsetY) {
     std::int32_t offsetY;
   } cases[] = {{15, 0, 7}, {27, 0, 7}, {28, 960, 7}, {29, 960, 7}, {35, 960, 7}, {36, 960, 30}};
   for (const auto& k : cases) {
-    const RuleOutcome got =
-        RunProfile2({.name = "1000", .path = kCharPath, .tail = 850, .keep = k.keep}, index,
-                    kInvalidFile, {.offsetY = 7});
+    const RuleOutcome got = RunRule(
+        MatchRulesProfile2, 2, {.name = "1000", .path = kCharPath, .tail = 850, .keep = k.keep},
+        index, kInvalidFile, {.offsetY = 7});
     EXPECT_EQ(got.rule.canvasWidth, k.canvasWidth) << k.keep;
     EXPECT_EQ(got.rule.offsetY, k.offsetY) << k.keep;
   }
@@ -216,12 +215,13 @@ TEST(Profile2Character, OnlyAWholeTailSetsOffsetY) {
 TEST(Profile2Character, OtherBoundsEndTheBranchWithNothingSet) {
   const PakIndex index = CountOnlyIndex(1910);
   for (auto [w, h] : {std::pair<int, int>{1280, 720}, {1280, 821}, {1279, 820}, {820, 1280}}) {
-    const RuleOutcome got = RunProfile2({.name = "1000",
-                                         .path = kCharPath,
-                                         .boundsWidth = static_cast<std::uint16_t>(w),
-                                         .boundsHeight = static_cast<std::uint16_t>(h),
-                                         .tail = 850},
-                                        index);
+    const RuleOutcome got = RunRule(MatchRulesProfile2, 2,
+                                    {.name = "1000",
+                                     .path = kCharPath,
+                                     .boundsWidth = static_cast<std::uint16_t>(w),
+                                     .boundsHeight = static_cast<std::uint16_t>(h),
+                                     .tail = 850},
+                                    index);
     EXPECT_FALSE(got.matched) << w << "x" << h;
     ExpectRule(got, "", {});
   }
@@ -236,7 +236,8 @@ TEST(Profile2Character, OwnNumberInFiveDigitsDropsTheBase) {
   for (const Case& c :
        {Case{"00043", ""}, Case{"43", "00043"}, Case{"01841", ""}, Case{"1841", "01841"},
         Case{"01843", "01841"}, Case{"00656", ""}, Case{"00772", ""}}) {
-    const RuleOutcome got = RunProfile2({.name = c.name, .path = kCharPath}, index);
+    const RuleOutcome got =
+        RunRule(MatchRulesProfile2, 2, {.name = c.name, .path = kCharPath}, index);
     EXPECT_TRUE(got.matched) << c.name;  // the placement keeps the match
     EXPECT_EQ(got.base, c.base) << c.name;
   }
@@ -257,7 +258,8 @@ TEST_P(CharacterVirtualTest, FifteenUsesBase378OverItsRange) {
   const VirtualCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(1910);
   const RuleOutcome got =
-      RunProfile2({.name = Five(c.n), .path = kCharPath, .virtualNumber = c.virtualNumber}, index);
+      RunRule(MatchRulesProfile2, 2,
+              {.name = Five(c.n), .path = kCharPath, .virtualNumber = c.virtualNumber}, index);
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.base, Five(c.base)) << c.n;
 }
@@ -288,12 +290,13 @@ class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
 TEST_P(BackgroundTest, PlacementByBoundsAndNumber) {
   const BackgroundCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(266);
-  const RuleOutcome got = RunProfile2({.name = c.name,
-                                       .path = kBgPath,
-                                       .boundsWidth = c.width,
-                                       .boundsHeight = c.height,
-                                       .virtualNumber = c.virtualNumber},
-                                      index);
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2,
+                                  {.name = c.name,
+                                   .path = kBgPath,
+                                   .boundsWidth = c.width,
+                                   .boundsHeight = c.height,
+                                   .virtualNumber = c.virtualNumber},
+                                  index);
   EXPECT_EQ(got.matched, c.matched) << c.name;
   ExpectRule(got, "", c.want);  // no base is ever set
 }
@@ -384,7 +387,8 @@ class EventBaseTest : public ::testing::TestWithParam<EventCase> {};
 TEST_P(EventBaseTest, BaseFromTheRanges) {
   const EventCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(325);
-  const RuleOutcome got = RunProfile2(
+  const RuleOutcome got = RunRule(
+      MatchRulesProfile2, 2,
       {.name = std::to_string(c.n), .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 960},
       index);
   EXPECT_TRUE(got.matched);
@@ -408,30 +412,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Profile2Event, PlacementByBounds) {
   const PakIndex index = CountOnlyIndex(325);
-  RuleOutcome got = RunProfile2(
-      {.name = "9", .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 1920}, index);
+  RuleOutcome got =
+      RunRule(MatchRulesProfile2, 2,
+              {.name = "9", .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 1920}, index);
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "", {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 1600});
 
   // Other bounds: the base alone, or nothing.
-  got = RunProfile2({.name = "4", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600},
-                    index);
+  got = RunRule(MatchRulesProfile2, 2,
+                {.name = "4", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600}, index);
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "00002", {});
-  got = RunProfile2({.name = "2", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600},
-                    index);
+  got = RunRule(MatchRulesProfile2, 2,
+                {.name = "2", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600}, index);
   EXPECT_FALSE(got.matched);
   ExpectRule(got, "", {});
 
   // A listed N that is its own base keeps it only under a plain decimal name.
-  got = RunProfile2({.name = "00306", .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 960},
-                    index);
+  got = RunRule(MatchRulesProfile2, 2,
+                {.name = "00306", .path = kEventPath, .boundsWidth = 1280, .boundsHeight = 960},
+                index);
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.base, "");
 
   // 221 sets scale 3/4 whatever its bounds.
-  got = RunProfile2({.name = "221", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600},
-                    index);
+  got =
+      RunRule(MatchRulesProfile2, 2,
+              {.name = "221", .path = kEventPath, .boundsWidth = 800, .boundsHeight = 600}, index);
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "", {.scaleXNum = 3, .scaleXDen = 4});
 }
@@ -453,7 +460,7 @@ class NumberedArchiveTest : public ::testing::TestWithParam<ArchiveCase> {};
 TEST_P(NumberedArchiveTest, ExactCountAndPathTogether) {
   const ArchiveCase& c = GetParam();
   const PakIndex index = CountOnlyIndex(c.entryCount);
-  const RuleOutcome got = RunProfile2({.name = "4", .path = c.path}, index);
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2, {.name = "4", .path = c.path}, index);
   EXPECT_EQ(got.matched, c.numbered) << c.path << " " << c.entryCount;
   EXPECT_EQ(got.base, c.base);
 }
@@ -474,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Profile2Event, ChosenByCountAndPathEvenBesideACharacterPath) {
   const PakIndex index = CountOnlyIndex(325);
-  const RuleOutcome got = RunProfile2(
+  const RuleOutcome got = RunRule(
+      MatchRulesProfile2, 2,
       {.name = "4", .path = "c:/charcg/eventcg", .boundsWidth = 800, .boundsHeight = 600}, index);
   EXPECT_TRUE(got.matched);
   EXPECT_EQ(got.base, "00002");
@@ -515,8 +523,8 @@ TEST(Profile2Guard, NotACzImageOrAShortHeaderSetsNothing) {
 
 TEST(Profile2Guard, TailStillJudgesWhatEarlierProfilesLeft) {
   const PakIndex index = CountOnlyIndex(1);
-  const RuleOutcome got = RunProfile2({.name = "x", .path = "c:/none"}, index, kInvalidFile,
-                                      {.canvasWidth = 640, .canvasHeight = 480});
+  const RuleOutcome got = RunRule(MatchRulesProfile2, 2, {.name = "x", .path = "c:/none"}, index,
+                                  kInvalidFile, {.canvasWidth = 640, .canvasHeight = 480});
   EXPECT_TRUE(got.matched);
   ExpectRule(got, "", {.canvasWidth = 640, .canvasHeight = 480});
 }
