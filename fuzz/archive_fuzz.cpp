@@ -66,11 +66,11 @@ bool AnyLargePicture(const char* path, const std::uint8_t* data, std::size_t siz
   vesmar::ScopedFile file(vesmar::OpenFileForRead(path));
   vesmar::PakIndex index;
   if (!file.IsOpen() || !vesmar::LoadPakIndex(file.Get(), index)) return false;
-  for (std::uint32_t i = 0; i < index.entries.size(); ++i) {
+  for (std::uint32_t i = 0; i < vesmar::PakEntryCount(index); ++i) {
     const std::uint64_t offset = vesmar::PakEntryOffset(index, i);
     if (offset >= size) continue;
     const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, index.entries[i].size));
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, vesmar::PakEntryAt(index, i).size));
     if (fuzz::ClaimsLargePicture(data + offset, length)) return true;
   }
   return false;

@@ -12,7 +12,6 @@
 
 namespace vesmar {
 
-inline constexpr std::uint32_t kEntryHeadSize = 15;
 inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;  // entryIndex after a failed ReadEntry
 
 // Finds `name`; on success `entryHead` holds the entry's first 15 bytes when

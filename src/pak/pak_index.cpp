@@ -1,21 +1,25 @@
-// Loading the archive index: header checks, the scan for the entry table, the
-// table, the skipped extras and the name table. Everything up to the data area
-// is read through one read-ahead window; the bytes consumed and the inputs
-// refused are those of reading it piece by piece.
+// Loading the archive index: header checks, the scan for the entry table,
+// then the table and the name table read into one buffer, each piece looked
+// at as it arrives (heads in the file, names ending in time). The inputs
+// refused are those of reading the index field by field.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
 #include "pak/buffered_reader.h"
+#include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/byte_reader.h"
 
 namespace vesmar {
 namespace {
 
-// Large enough that a 100000-entry named index costs a few dozen reads.
-constexpr std::uint32_t kIndexWindow = 64 * 1024;
+// The header and the words before the table; the table usually follows the
+// header directly. The table and the names are then read whole.
+constexpr std::uint32_t kScanWindow = 4096;
+// Pieces of the table and the names read at a time: each is looked at while
+// it is still in the cache.
+constexpr std::size_t kReadPiece = 128 * 1024;
 constexpr std::uint32_t kEntryRecordSize = 8;
 constexpr std::uint32_t kExtraRecordSize = 12;
 
@@ -38,104 +42,72 @@ bool ReadString(BufferedReader& reader, std::uint32_t limit, char* buffer, std::
   return false;
 }
 
-bool ReadEntryTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& index) {
-  const std::uint32_t count = index.header.entryCount;
-  // The table must be in the file before it is worth allocating for.
-  const std::uint64_t tableEnd = reader.Position() + std::uint64_t{count} * kEntryRecordSize;
-  if (tableEnd > fileSize) return false;
-  index.entries.resize(count);
-  // A few hundred records per read: the same bytes as one read per record.
-  constexpr std::uint32_t kChunk = 512;
-  std::uint8_t records[kChunk * kEntryRecordSize];
-  for (std::uint32_t first = 0; first < count; first += kChunk) {
-    const std::uint32_t n = std::min(kChunk, count - first);
-    if (!reader.Read(records, n * kEntryRecordSize)) return false;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      index.entries[first + k].blockOffset = LoadU32Le(records + k * kEntryRecordSize);
-      index.entries[first + k].size = LoadU32Le(records + k * kEntryRecordSize + 4);
-    }
+bool Seek(FileHandle file, std::uint64_t offset) {
+  std::uint64_t reached = 0;
+  return SeekFile(file, static_cast<std::int64_t>(offset), SeekOrigin::Begin, reached);
+}
+
+// Reads `size` bytes in pieces small enough to stay in the cache while
+// `digest`(first, end) looks at each piece just read.
+template <typename Digest>
+bool ReadInPieces(FileHandle file, std::uint8_t* to, std::size_t size, Digest digest) {
+  for (std::size_t got = 0; got < size;) {
+    const std::size_t piece = std::min(kReadPiece, size - got);
+    if (!ReadFileExact(file, to + got, static_cast<std::uint32_t>(piece))) return false;
+    got += piece;
+    if (!digest(got)) return false;
   }
   return true;
 }
 
-// The first zero byte in [p, stop), or stop. Names are short, so a call to
-// memchr per name costs more than the search: eight bytes are tested at a
-// time (the lowest byte flagged is always a real zero; bytes load in
-// little-endian order on every target).
-const char* FindZeroByte(const char* p, const char* stop) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  while (stop - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) return p + (std::countr_zero(zeros) >> 3);
-    p += 8;
-  }
-  while (p != stop && *p != 0) ++p;
-  return p;
-}
+// How many entries, from the first, have their 15-byte heads in the file.
+struct HeadCheck {
+  std::uint64_t lastStart;  // the furthest a head may start
+  std::uint64_t blockSize;
+  std::uint32_t readable = 0;
+  bool stopped = false;
 
-bool ReadNameTable(BufferedReader& reader, std::uint64_t fileSize, PakIndex& index) {
-  char name[kPakNameLimit];
-  std::uint32_t length = 0;
-  if (index.header.leadStringFlag != 0 && !ReadString(reader, kPakNameLimit, name, length)) {
+  void Take(const std::uint8_t* table, std::size_t end) {
+    for (std::size_t at = std::size_t{readable} * kEntryRecordSize;
+         !stopped && at + kEntryRecordSize <= end; at += kEntryRecordSize) {
+      if (LoadU32Le(table + at) * blockSize > lastStart) {
+        stopped = true;
+      } else {
+        ++readable;
+      }
+    }
+  }
+};
+
+// The lead string (when there is one) and the entry names in `area`, counted
+// piece by piece as they arrive and checked name by name at the end: every
+// name must end within kPakNameLimit bytes of its start.
+bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size) {
+  const std::uint32_t count = index.header.entryCount;
+  const bool hasLead = index.header.leadStringFlag != 0;
+  bool leadKnown = !hasLead;
+  std::size_t lead = 0;
+  NameCount progress;
+  const bool read =
+      ReadInPieces(file, reinterpret_cast<std::uint8_t*>(area), size, [&](std::size_t got) {
+        if (!leadKnown && (got >= kPakNameLimit || got == size)) {
+          if (!MeasureNameTable(area, got, 1, kPakNameLimit, lead)) {
+            return false;
+          }
+          leadKnown = true;
+        }
+        if (leadKnown) {
+          CountNameBlocks(area + lead, got - lead, count, kPakNameLimit, progress);
+        }
+        return true;
+      });
+  std::size_t names = 0;
+  if (!read ||
+      !FinishNameMeasure(area + lead, size - lead, count, kPakNameLimit, progress, names)) {
     return false;
   }
-  const std::uint32_t count = index.header.entryCount;
-  // Every name takes at least its terminator: refuse a file too short for that.
-  if (reader.Position() + count > fileSize) return false;
-  // Names are read straight into the blob. It is sized once for the most the
-  // table can hold: no more than the file has left, no more than the index
-  // has before the data area (a name reaching past it fails the load anyway),
-  // and no more than `count` names of the longest length.
-  const std::uint64_t position = reader.Position();
-  if (position >= index.header.dataOffset) return false;
-  const std::uint64_t room = std::min({fileSize - position, index.header.dataOffset - position,
-                                       std::uint64_t{count} * kPakNameLimit});
-  std::vector<char>& blob = index.nameBlob;
-  blob.resize(static_cast<std::size_t>(room));
-  index.nameOffsets.resize(count);
-  index.nameLengths.resize(count);
-  // The table is copied a window at a time and split at its terminators in
-  // one pass. It fails where reading name by name would: a name without a
-  // terminator within kPakNameLimit bytes, or the file ending first.
-  std::uint32_t used = 0;       // bytes of the table copied into the blob
-  std::uint32_t nameStart = 0;  // where the name being split begins
-  std::uint32_t i = 0;
-  std::uint32_t* const offsets = index.nameOffsets.data();
-  std::uint16_t* const lengths = index.nameLengths.data();
-  while (i < count) {
-    std::uint32_t available = 0;
-    const std::uint8_t* bytes = reader.Peek(available);
-    if (bytes == nullptr) return false;
-    const std::uint32_t take =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(available, blob.size() - used));
-    if (take == 0) return false;  // the table would run past the room it can have
-    std::memcpy(blob.data() + used, bytes, take);
-    std::uint32_t at = used;
-    const std::uint32_t end = used + take;
-    const char* table = blob.data();
-    while (at < end && i < count) {
-      // A name's terminator must come within kPakNameLimit bytes of its start.
-      const std::uint32_t limit = nameStart + kPakNameLimit;
-      const std::uint32_t searchEnd = std::min(end, limit);
-      const char* const stop = table + searchEnd;
-      const char* p = FindZeroByte(table + at, stop);
-      if (p == stop) {
-        if (searchEnd == limit) return false;  // no terminator in time
-        at = end;                              // the name goes on in the next window
-        break;
-      }
-      at = static_cast<std::uint32_t>(p - table);
-      offsets[i] = nameStart;
-      lengths[i] = static_cast<std::uint16_t>(at + 1 - nameStart);
-      ++i;
-      nameStart = ++at;
-    }
-    reader.Skip(at - used);
-    used = at;
-  }
-  blob.resize(used);
+  index.namesAt += lead;
+  index.namesLength = names;
   return true;
 }
 
@@ -143,7 +115,7 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   std::uint64_t start = 0;
   std::uint64_t fileSize = 0;
   if (!TellFile(file, start) || !GetFileSize64(file, fileSize)) return false;
-  BufferedReader reader(file, kIndexWindow, start);
+  BufferedReader reader(file, kScanWindow, start);
 
   std::uint8_t raw[kPakHeaderSize];
   if (!reader.Read(raw, kPakHeaderSize)) return false;
@@ -153,20 +125,58 @@ bool LoadInto(FileHandle file, PakIndex& index) {
       header.blockSize == 0) {
     return false;
   }
-
   if (!ScanForEntryTable(reader, header)) return false;
-  if (reader.Position() == header.dataOffset) return false;  // no marker before the data area
-  if (!ReadEntryTable(reader, fileSize, index)) return false;
+  // A scan that reached the data area found no table before it; one that
+  // stopped past it leaves an index that could only end past it.
+  if (reader.Position() >= header.dataOffset) return false;
+
+  const std::uint32_t count = header.entryCount;
+  const std::uint64_t tableAt = reader.Position();
+  const std::uint64_t tableSize = std::uint64_t{count} * kEntryRecordSize;
+  // The table must be in the file before it is worth allocating for.
+  if (tableAt + tableSize > fileSize) return false;
+  std::uint64_t indexEnd = tableAt + tableSize;
   if ((header.archiveFlags & kPakHasExtras) != 0) {
-    reader.Skip(std::uint64_t{header.entryCount} * kExtraRecordSize);
+    indexEnd += std::uint64_t{count} * kExtraRecordSize;  // skipped: they need not be in the file
   }
-  if ((header.archiveFlags & kPakHasNames) != 0 && !ReadNameTable(reader, fileSize, index)) {
+  const bool hasNames = (header.archiveFlags & kPakHasNames) != 0;
+  // The names can take no more than the file has left, than the index has
+  // before the data area (a name past it fails the load anyway), and than
+  // `count` names and a lead string of the longest length.
+  std::uint64_t namesArea = 0;
+  if (hasNames) {
+    const std::uint64_t most = indexEnd + std::uint64_t{count + 1} * kPakNameLimit;
+    const std::uint64_t areaEnd = std::min({fileSize, std::uint64_t{header.dataOffset}, most});
+    if (areaEnd <= indexEnd) return false;
+    namesArea = areaEnd - indexEnd;
+  } else if (indexEnd > header.dataOffset) {
+    return false;  // the index runs into the data area
+  }
+
+  const std::size_t regionSize = static_cast<std::size_t>(tableSize + namesArea);
+  index.region = std::make_unique_for_overwrite<std::uint8_t[]>(regionSize + kNameTablePadding);
+  std::uint8_t* const region = index.region.get();
+  std::memset(region + regionSize, kNameTablePad, kNameTablePadding);
+  // Entries whose heads lie in the file are counted while the table is read.
+  HeadCheck heads{fileSize < kEntryHeadSize ? 0 : fileSize - kEntryHeadSize, header.blockSize};
+  heads.stopped = fileSize < kEntryHeadSize;
+  if (!Seek(file, tableAt) ||
+      !ReadInPieces(file, region, static_cast<std::size_t>(tableSize), [&](std::size_t got) {
+        heads.Take(region, got);
+        return true;
+      })) {
     return false;
   }
-
-  if (reader.Position() > header.dataOffset) return false;  // index runs into the data area
-  reader.MoveTo(header.dataOffset);
-  return reader.Sync();
+  index.readableHeads = heads.readable;
+  if (hasNames) {
+    index.namesAt = static_cast<std::size_t>(tableSize);
+    if (!Seek(file, indexEnd) ||
+        !ReadNames(file, index, reinterpret_cast<char*>(region + tableSize),
+                   static_cast<std::size_t>(namesArea))) {
+      return false;
+    }
+  }
+  return Seek(file, header.dataOffset);
 }
 
 }  // namespace
@@ -183,11 +193,17 @@ bool LoadPakIndex(FileHandle file, PakIndex& index) {
   }
 }
 
+const char* PakEntryName(const PakIndex& index, std::uint32_t i) {
+  NameWalk walk(PakNameTable(index));
+  for (std::uint32_t k = 0; k < i; ++k) walk.Next();
+  return walk.Next().data();
+}
+
 bool FindEntryTable(FileHandle file, const PakHeader& header) {
   if (header.blockSize == 0) return false;
   std::uint64_t start = 0;
   if (!TellFile(file, start)) return false;
-  BufferedReader reader(file, kIndexWindow, start);
+  BufferedReader reader(file, kScanWindow, start);
   const bool found = ScanForEntryTable(reader, header);
   // Leave the file where the scan stopped, found or not.
   return reader.Sync() && found;

@@ -6,6 +6,7 @@
 
 #include "pak/buffered_reader.h"
 #include "pak/entry_lookup.h"
+#include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr std::uint32_t kHeadWindow = 4096;
 
 bool AllHeadsInFile(const PakIndex& index, std::uint64_t fileSize) {
-  for (std::uint32_t i = 0; i < index.entries.size(); ++i) {
+  for (std::uint32_t i = 0; i < PakEntryCount(index); ++i) {
     if (!RangeInFile(PakEntryOffset(index, i), kEntryHeadSize, fileSize)) return false;
   }
   return true;
@@ -43,6 +44,8 @@ bool BuildListing(FileHandle file, HostBlock& list) {
   std::memset(block.Get(), 0, static_cast<std::size_t>(listSize));
 
   BufferedReader reader(file, kHeadWindow, 0);
+  const bool named = PakHasNames(index);
+  NameWalk names(PakNameTable(index));
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t head[kEntryHeadSize];
     reader.MoveTo(PakEntryOffset(index, i));
@@ -52,9 +55,9 @@ bool BuildListing(FileHandle file, HostBlock& list) {
     EntryPosition position;
     position.entryIndex = i;
     record.position = EncodeEntryPosition(position);
-    record.packedSize = index.entries[i].size;
-    record.unpackedSize = index.entries[i].size;
-    FormListedName(index, i, head, record.fileName);
+    record.packedSize = PakEntryAt(index, i).size;
+    record.unpackedSize = record.packedSize;
+    FormListedName(index, i, named ? names.Next() : std::string_view(), head, record.fileName);
     std::memcpy(block.Bytes() + std::size_t{i} * kFileInfoRecordSize, &record, sizeof record);
   }
   list = std::move(block);

@@ -25,14 +25,14 @@ std::size_t ExtensionOf(const std::uint8_t (&head)[kEntryHeadSize], char (&exten
 
 }  // namespace
 
-void FormListedName(const PakIndex& index, std::uint32_t i,
+void FormListedName(const PakIndex& index, std::uint32_t i, std::string_view storedName,
                     const std::uint8_t (&entryHead)[kEntryHeadSize],
                     char (&fileName)[kRecordNameSize]) {
   std::size_t length = 0;
   bool wantsExtension = true;
   if (PakHasNames(index)) {
-    length = index.nameLengths[i] - 1u;  // at most 199: the loader's limit
-    std::memcpy(fileName, PakEntryName(index, i), length);
+    length = storedName.size();  // at most 199: the loader's limit
+    std::memcpy(fileName, storedName.data(), length);
     wantsExtension = std::memchr(fileName, '.', length) == nullptr;
   } else {
     // Six digits at most: entry numbers go up to 100000.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "pak/entry_lookup.h"
 #include "pak/pak_index.h"
@@ -12,10 +13,10 @@
 namespace vesmar {
 
 // Writes entry i's listed name into `fileName` (zero-filled beforehand by the
-// caller). A stored name without '.' too long for '.', extension and
+// caller); `storedName` is its name in an archive with names. A stored name without '.' too long for '.', extension and
 // terminator is listed without the extension; nothing beyond the 200 bytes is
 // written.
-void FormListedName(const PakIndex& index, std::uint32_t i,
+void FormListedName(const PakIndex& index, std::uint32_t i, std::string_view storedName,
                     const std::uint8_t (&entryHead)[kEntryHeadSize],
                     char (&fileName)[kRecordNameSize]);
 

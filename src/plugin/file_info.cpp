@@ -52,8 +52,8 @@ bool DescribeEntry(FileHandle file, const char* source, const char* entryName,
   position.entryIndex = found;
   const std::uint32_t conversion = ConversionBitsOf(entryName);
   record.position = EncodeEntryPosition(position) | conversion;
-  record.packedSize = index.entries[found].size;
-  record.unpackedSize = conversion != 0 ? 0 : index.entries[found].size;
+  record.packedSize = PakEntryAt(index, found).size;
+  record.unpackedSize = conversion != 0 ? 0 : record.packedSize;
   // The name as the host asked for it; a 200-byte name fills the field, and
   // the zero crc after it ends the text.
   std::memcpy(record.fileName, entryName, nameLength);

@@ -33,7 +33,7 @@ bool TakePicture(Dib& dib, HostBlock& out) {
 
 bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, std::uint32_t i,
                   std::uint32_t position, std::uint64_t fileSize, HostBlock& out) {
-  const std::uint32_t size = index.entries[i].size;
+  const std::uint32_t size = PakEntryAt(index, i).size;
   const std::uint64_t offset = PakEntryOffset(index, i);
   if (!RangeInFile(offset, size, fileSize)) return false;  // before allocating for it
   std::vector<std::uint8_t> bytes(size);
@@ -53,7 +53,7 @@ bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, st
 
 bool ExtractRaw(FileHandle file, const PakIndex& index, std::uint32_t i, std::uint64_t fileSize,
                 HostBlock& out) {
-  const std::uint32_t size = index.entries[i].size;
+  const std::uint32_t size = PakEntryAt(index, i).size;
   const std::uint64_t offset = PakEntryOffset(index, i);
   std::uint8_t head[kOggPakHeadSize];
   std::uint32_t kept = 0;         // head bytes that are part of the output
@@ -85,7 +85,7 @@ bool ExtractStored(const char* source, FileHandle file, std::uint32_t position, 
   std::uint64_t fileSize = 0;
   if (!LoadPakIndex(file, index) || !GetFileSize64(file, fileSize)) return false;
   const std::uint32_t i = DecodeEntryPosition(position).entryIndex;
-  if (i >= index.entries.size() || index.entries[i].size == 0) return false;
+  if (i >= PakEntryCount(index) || PakEntryAt(index, i).size == 0) return false;
   if ((position & kConversionBits) != 0) {
     return ConvertEntry(source, file, index, i, position, fileSize, out);
   }

@@ -138,11 +138,16 @@ TEST(FindEntry, HeadExactlyAtTheEndOfTheFileIsReadable) {
 }
 
 TEST(FindEntry, OffsetsBeyondAnyFileDoNotMatch) {
-  OpenArchive archive(kit::BuildPak(ArchiveOfNames({"e1", "e2"})));
-  ASSERT_TRUE(archive.loaded);
-  archive.index.header.blockSize = 0xFFFFFFFF;  // 64-bit products far past the end
-  archive.index.entries[0].blockOffset = 0xFFFFFFFF;
-  ExpectLookups(archive, {{"e1", -1}, {"e2", -1}});
+  const kit::PakLayout layout = kit::BuildPakLayout(ArchiveOfNames({"e1", "e2", "e3"}));
+  std::vector<std::uint8_t> bytes = layout.bytes;
+  // Blocks of 2 GiB: the marker is 0, so entry 0 starts at the file's start;
+  // entry 1's 64-bit offset lies far past the end and stops the lookup there.
+  kit::PutU32(bytes, 12, 0x80000000u);
+  kit::PutU32(bytes, layout.tableOffset, 0);
+  kit::PutU32(bytes, layout.tableOffset + 8, 0xFFFFFFFFu);
+  kit::PutU32(bytes, layout.tableOffset + 16, 0);
+  OpenArchive archive(bytes);
+  ExpectLookups(archive, {{"e1", 0}, {"e2", -1}, {"e3", -1}});
 }
 
 TEST(ReadEntry, ReadsTheWholeEntry) {

@@ -42,23 +42,22 @@ TEST(LoadPakIndex, ReadsTableNamesAndLeavesFileAtDataOffset) {
   PakIndex index;
   ASSERT_TRUE(LoadPakIndex(handle.Get(), index));
 
-  ASSERT_EQ(index.entries.size(), 3u);
+  ASSERT_EQ(PakEntryCount(index), 3u);
   EXPECT_EQ(index.header.entryCount, 3u);
   EXPECT_EQ(index.header.dataOffset, layout.dataOffset);
   for (std::uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(PakEntryOffset(index, i), layout.entryOffsets[i]);
-    EXPECT_EQ(index.entries[i].size, plan.entries[i].bytes.size());
+    EXPECT_EQ(PakEntryAt(index, i).size, plan.entries[i].bytes.size());
     EXPECT_EQ(NameOf(index, i), plan.entries[i].name);
-    EXPECT_EQ(index.nameLengths[i], plan.entries[i].name.size() + 1);
   }
-  // The extras (0xEE filler) were skipped, not taken for names.
-  EXPECT_EQ(index.nameBlob.size(), std::string("bg001.cz voice01 x ").size());
+  // The extras (0xEE filler) and the lead string were skipped, not taken for names.
+  EXPECT_EQ(index.namesLength, std::string("bg001.cz voice01 x ").size());
   std::uint64_t position = 0;
   ASSERT_TRUE(TellFile(handle.Get(), position));
   EXPECT_EQ(position, layout.dataOffset);
 }
 
-TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNameArrays) {
+TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNames) {
   kit::PakPlan plan = ThreeNamed();
   plan.names = false;
   plan.leadStringFlag = 1;  // ignored without names: nothing extra is read
@@ -67,9 +66,8 @@ TEST(LoadPakIndex, ArchiveWithoutNamesHasNoNameArrays) {
   PakIndex index;
   ASSERT_TRUE(Load(kit::BuildPak(plan), index));
   EXPECT_FALSE(PakHasNames(index));
-  EXPECT_EQ(index.entries.size(), 3u);
-  EXPECT_TRUE(index.nameBlob.empty());
-  EXPECT_TRUE(index.nameOffsets.empty());
+  EXPECT_EQ(PakEntryCount(index), 3u);
+  EXPECT_EQ(index.namesLength, 0u);
 }
 
 // Header at 0x1000 / 0x800: the marker is 2. Words 0xFFFFFFFF and `second`
@@ -97,9 +95,9 @@ TEST(FindEntryTable, SkipsWordsUntilTheMarker) {
 
   PakIndex index;
   ASSERT_TRUE(Load(layout.bytes, index));
-  EXPECT_EQ(index.entries[0].blockOffset, 2u);
-  EXPECT_EQ(index.entries[0].size, 4u);
-  EXPECT_EQ(index.entries[1].blockOffset, 3u);
+  EXPECT_EQ(PakEntryAt(index, 0).blockOffset, 2u);
+  EXPECT_EQ(PakEntryAt(index, 0).size, 4u);
+  EXPECT_EQ(PakEntryAt(index, 1).blockOffset, 3u);
 }
 
 TEST(FindEntryTable, FirstMarkerWordWinsEvenInTheSkippedStretch) {
@@ -107,10 +105,10 @@ TEST(FindEntryTable, FirstMarkerWordWinsEvenInTheSkippedStretch) {
   PakIndex index;
   ASSERT_TRUE(Load(layout.bytes, index));
   // The table is taken to start at 40: its first record is (2, 2).
-  EXPECT_EQ(index.entries[0].blockOffset, 2u);
-  EXPECT_EQ(index.entries[0].size, 2u);
-  EXPECT_EQ(index.entries[1].blockOffset, 4u);
-  EXPECT_EQ(index.entries[1].size, 3u);
+  EXPECT_EQ(PakEntryAt(index, 0).blockOffset, 2u);
+  EXPECT_EQ(PakEntryAt(index, 0).size, 2u);
+  EXPECT_EQ(PakEntryAt(index, 1).blockOffset, 4u);
+  EXPECT_EQ(PakEntryAt(index, 1).size, 3u);
 }
 
 TEST(FindEntryTable, UnsuccessfulScanStopsAtDataOffset) {
@@ -232,10 +230,14 @@ class LoadPakIndexFailure : public ::testing::TestWithParam<BadArchive> {};
 
 TEST_P(LoadPakIndexFailure, FailsWithNothingLoaded) {
   PakIndex index;
-  index.entries.resize(2);  // stale contents must not survive
+  // Stale contents must not survive.
+  index.region = std::make_unique<std::uint8_t[]>(16);
+  index.header.entryCount = 2;
+  index.namesLength = 5;
   EXPECT_FALSE(Load(GetParam().build(), index)) << GetParam().what;
-  EXPECT_TRUE(index.entries.empty());
-  EXPECT_TRUE(index.nameBlob.empty());
+  EXPECT_EQ(PakEntryCount(index), 0u);
+  EXPECT_EQ(index.region, nullptr);
+  EXPECT_EQ(index.namesLength, 0u);
   EXPECT_EQ(index.header.entryCount, 0u);
 }
 
@@ -247,7 +249,7 @@ TEST(LoadPakIndex, LongestNamesAndBoundaryCountsLoad) {
   plan.leadString = std::string(199, 'l');
   PakIndex index;
   ASSERT_TRUE(Load(kit::BuildPak(plan), index));
-  EXPECT_EQ(index.nameLengths[0], 200u);
+  EXPECT_EQ(NameOf(index, 0), plan.entries[0].name);
   EXPECT_EQ(NameOf(index, 1), "voice01");
 }
 
@@ -258,20 +260,20 @@ TEST(LoadPakIndex, HundredThousandNamedEntriesOfEveryNameLength) {
   }
   PakIndex index;
   ASSERT_TRUE(Load(kit::BuildPak(plan), index));
-  ASSERT_EQ(index.entries.size(), 100000u);
+  ASSERT_EQ(PakEntryCount(index), 100000u);
   std::size_t blob = 0;
   for (std::uint32_t i = 0; i < 100000; i += 997) {
     ASSERT_EQ(NameOf(index, i), plan.entries[i].name);
   }
   for (const kit::PakItem& item : plan.entries) blob += item.name.size() + 1;
-  EXPECT_EQ(index.nameBlob.size(), blob);
+  EXPECT_EQ(index.namesLength, blob);
   EXPECT_EQ(NameOf(index, 99999), plan.entries[99999].name);
 }
 
 // A name of the longest allowed length (199 characters and the terminator)
-// loads and one character more is refused, wherever the loader's 64 KiB read
-// window happens to cut the name; the window size is not visible from here,
-// so the cut points bracket it and the word-sized steps of a terminator search.
+// loads and one character more is refused, wherever a 64 KiB read window or
+// the word-sized steps of the terminator search happen to cut the name; how
+// the loader reads is not visible from here, so the cut points bracket both.
 struct WindowCut {
   std::uint32_t intoName;  // bytes of the long name before offset 65536
   std::size_t characters;  // of the long name
@@ -302,7 +304,6 @@ TEST_P(LongNameAcrossWindow, LoadsOnlyWithinTheLimit) {
   ASSERT_TRUE(loaded);
   for (std::uint32_t i = 0; i < kFillers + 2; ++i) {
     ASSERT_EQ(NameOf(index, i), plan.entries[i].name) << i;
-    ASSERT_EQ(index.nameLengths[i], plan.entries[i].name.size() + 1) << i;
   }
 }
 

@@ -1,0 +1,41 @@
+// The name comparison every lookup uses, the plain name-by-name search, and
+// the choice of the vector search where the processor has SSE2.
+#include "pak/name_search.h"
+
+#include "pak/name_table.h"
+#include "platform/ascii_case.h"
+
+namespace vesmar {
+
+std::string_view CutAtLastDot(std::string_view text) {
+  const std::size_t dot = text.rfind('.');
+  return dot == std::string_view::npos ? text : text.substr(0, dot);
+}
+
+// The cheap tests come first: the cut must end exactly where the key does.
+bool StoredNameMatches(std::string_view stored, std::string_view key) {
+  if (stored.size() < key.size()) return false;
+  if (stored.size() > key.size() && stored[key.size()] != '.') return false;
+  // Names in one archive tend to share their start and differ at the end.
+  if (!key.empty() && FoldAsciiLetter(stored[key.size() - 1]) != FoldAsciiLetter(key.back())) return false;
+  if (!EqualAsciiFolded(stored.substr(0, key.size()), key)) return false;
+  return CutAtLastDot(stored).size() == key.size();
+}
+
+std::uint32_t FindStoredNamePlain(const char* table, std::size_t, std::uint32_t count,
+                                  std::string_view key) {
+  NameWalk names(table);
+  std::uint32_t i = 0;
+  while (i < count && !StoredNameMatches(names.Next(), key)) ++i;
+  return i;
+}
+
+std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_t count,
+                             std::string_view key) {
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) return FindStoredNameSse2(table, length, count, key);
+#endif
+  return FindStoredNamePlain(table, length, count, key);
+}
+
+}  // namespace vesmar

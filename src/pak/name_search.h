@@ -1,0 +1,34 @@
+// Finding the first stored name that equals a lookup key once cut at its last
+// '.', ASCII letters compared without case. The plain walk goes name by name;
+// the SSE2 search tests sixteen places at a time and gives the same answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/cpu_features.h"
+
+namespace vesmar {
+
+// The text up to its last '.', or all of it: a request's lookup key.
+std::string_view CutAtLastDot(std::string_view text);
+
+// Whether `stored`, cut at its last '.', equals `key` without regard to case.
+bool StoredNameMatches(std::string_view stored, std::string_view key);
+
+// The index of the first of the `count` names in `table` (`length` bytes, as
+// measured by MeasureNameTable, then kNameTablePadding bytes) that matches
+// `key`, or `count` when none does.
+std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_t count,
+                             std::string_view key);
+
+// The two ways FindStoredName may take; tests hold them against each other.
+std::uint32_t FindStoredNamePlain(const char* table, std::size_t length, std::uint32_t count,
+                                  std::string_view key);
+#if VESMAR_SSE2_CODE
+std::uint32_t FindStoredNameSse2(const char* table, std::size_t length, std::uint32_t count,
+                                 std::string_view key);
+#endif
+
+}  // namespace vesmar
