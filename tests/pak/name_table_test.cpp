@@ -40,7 +40,7 @@ bool SplitPlainly(const std::vector<char>& bytes, std::uint32_t count,
 struct Placed {
   Placed(const std::vector<char>& bytes, std::size_t shift)
       : buffer(shift + bytes.size() + kNameTablePadding, static_cast<char>(kNameTablePad)) {
-    std::memcpy(buffer.data() + shift, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer.data() + shift, bytes.data(), bytes.size());
     table = buffer.data() + shift;
   }
   std::vector<char> buffer;
