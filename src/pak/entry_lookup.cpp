@@ -10,7 +10,7 @@
 #include "pak/entry_lookup.h"
 #include "pak/entry_number.h"
 #include "pak/name_search.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/file.h"
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 

@@ -44,11 +44,11 @@ bool InspectArchive(const std::string& path, ArchiveInspection& inspection, std:
     return false;
   }
   const vesmar::PakIndex& index = inspection.index;
-  inspection.heads.resize(index.entries.size());
-  for (std::uint32_t i = 0; i < index.entries.size(); ++i) {
+  inspection.heads.resize(vesmar::PakEntryCount(index));
+  for (std::uint32_t i = 0; i < vesmar::PakEntryCount(index); ++i) {
     EntryHead& head = inspection.heads[i];
     head.offset = vesmar::PakEntryOffset(index, i);
-    head.size = index.entries[i].size;
+    head.size = vesmar::PakEntryAt(index, i).size;
     head.pastEnd = !vesmar::RangeInFile(head.offset, head.size, inspection.fileSize);
     std::uint64_t available =
         head.offset < inspection.fileSize ? inspection.fileSize - head.offset : 0;
