@@ -17,7 +17,8 @@ bool StoredNameMatches(std::string_view stored, std::string_view key) {
   if (stored.size() < key.size()) return false;
   if (stored.size() > key.size() && stored[key.size()] != '.') return false;
   // Names in one archive tend to share their start and differ at the end.
-  if (!key.empty() && FoldAsciiLetter(stored[key.size() - 1]) != FoldAsciiLetter(key.back())) return false;
+  if (!key.empty() && FoldAsciiLetter(stored[key.size() - 1]) != FoldAsciiLetter(key.back()))
+    return false;
   if (!EqualAsciiFolded(stored.substr(0, key.size()), key)) return false;
   return CutAtLastDot(stored).size() == key.size();
 }

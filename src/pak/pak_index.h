@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/file.h"
 #include "platform/byte_reader.h"
+#include "platform/file.h"
 
 namespace vesmar {
 
