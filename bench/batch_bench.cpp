@@ -169,10 +169,21 @@ std::uint64_t FolderBytes(const fs::path& folder) {
   return total;
 }
 
-long ChildMinorFaults() {
+// Minor page faults and CPU seconds (user + system, all threads) of the
+// finished host processes or of this one; CPU time is disturbed less than wall
+// time by other work on the machine.
+struct Usage {
+  long minorFaults = 0;
+  double cpuSeconds = 0;
+};
+
+Usage UsageSoFar(int who) {
   struct rusage usage {};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_minflt;
+  ::getrusage(who, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return {usage.ru_minflt, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void Extract(benchmark::State& state, const std::string& options, unsigned jobs, const char* out) {
@@ -183,14 +194,16 @@ void Extract(benchmark::State& state, const std::string& options, unsigned jobs,
   }
   const fs::path folder = batch.scratch.path / out;
   const std::string command = ExtractCommand(batch, folder, options, jobs);
-  const long faultsBefore = ChildMinorFaults();
+  const Usage before = UsageSoFar(RUSAGE_CHILDREN);
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("vesmar extract failed");
   }
+  const Usage after = UsageSoFar(RUSAGE_CHILDREN);
   const double runs = static_cast<double>(state.iterations());
   state.counters["jobs"] = jobs;
   state.counters["faults/picture"] =
-      static_cast<double>(ChildMinorFaults() - faultsBefore) / (runs * kPictures);
+      static_cast<double>(after.minorFaults - before.minorFaults) / (runs * kPictures);
+  state.counters["CPU s"] = (after.cpuSeconds - before.cpuSeconds) / runs;
   state.counters["MB written"] = static_cast<double>(FolderBytes(folder)) / 1e6;
 }
 
@@ -204,6 +217,7 @@ void WriteLoop(benchmark::State& state, unsigned threads, const char* out) {
   const fs::path folder = batch.scratch.path / out;
   fs::create_directories(folder);
   std::atomic<bool> failed{false};
+  const Usage before = UsageSoFar(RUSAGE_SELF);
   for (auto _ : state) {
     RunJobs(threads, kPictures, [&](int i) {
       const std::string path = (folder / batch.bmpNames[i]).string();
@@ -215,6 +229,8 @@ void WriteLoop(benchmark::State& state, unsigned threads, const char* out) {
     });
   }
   if (failed) state.SkipWithError("write failed");
+  state.counters["CPU s"] = (UsageSoFar(RUSAGE_SELF).cpuSeconds - before.cpuSeconds) /
+                            static_cast<double>(state.iterations());
   state.counters["jobs"] = threads;
   state.counters["MB written"] = static_cast<double>(FolderBytes(folder)) / 1e6;
 }
@@ -258,6 +274,7 @@ void LibpngLevel1(benchmark::State& state, unsigned threads) {
   const fs::path folder = batch.scratch.path / "libpng";
   fs::create_directories(folder);
   std::atomic<bool> failed{false};
+  const Usage before = UsageSoFar(RUSAGE_SELF);
   for (auto _ : state) {
     RunJobs(threads, kPictures, [&](int i) {
       std::vector<std::uint8_t> png;
@@ -271,6 +288,8 @@ void LibpngLevel1(benchmark::State& state, unsigned threads) {
     });
   }
   if (failed) state.SkipWithError("libpng failed");
+  state.counters["CPU s"] = (UsageSoFar(RUSAGE_SELF).cpuSeconds - before.cpuSeconds) /
+                            static_cast<double>(state.iterations());
   state.counters["jobs"] = threads;
   state.counters["MB written"] = static_cast<double>(FolderBytes(folder)) / 1e6;
 }
@@ -278,6 +297,7 @@ void LibpngLevel1(benchmark::State& state, unsigned threads) {
 // Integer work only, no memory beyond registers: the speed-up this machine
 // gives from one thread to all at the moment of the run.
 void CpuOnly(benchmark::State& state, unsigned threads) {
+  const Usage before = UsageSoFar(RUSAGE_SELF);
   for (auto _ : state) {
     RunJobs(threads, kPictures, [](int i) {
       std::uint64_t x = static_cast<std::uint64_t>(i) + 1;
@@ -285,6 +305,8 @@ void CpuOnly(benchmark::State& state, unsigned threads) {
       benchmark::DoNotOptimize(x);
     });
   }
+  state.counters["CPU s"] = (UsageSoFar(RUSAGE_SELF).cpuSeconds - before.cpuSeconds) /
+                            static_cast<double>(state.iterations());
   state.counters["jobs"] = threads;
 }
 
