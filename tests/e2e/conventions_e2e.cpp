@@ -167,6 +167,26 @@ TEST(Overwrite, APlantedLinkIsNotFollowed) {
   EXPECT_FALSE(fs::is_symlink(dir / "out/readme.txt"));
 }
 
+// The temporary file is made under a fresh random name with O_EXCL, so links
+// planted where a predictable temporary would go are never written through.
+TEST(Overwrite, LinksAtTemporaryNamesAreNotFollowed) {
+  ScratchDir dir;
+  WriteFile(dir / "outside.txt", kit::Bytes("precious"));
+  fs::create_directories(dir / "out");
+  for (const char* planted : {".readme.txt.vesmar-part", ".readme.txt.tmp", "readme.txt~"}) {
+    fs::create_symlink(dir / "outside.txt", dir / ("out/" + std::string(planted)));
+  }
+  CliResult r = RunVesmar({"extract", SamplePath("misc/audio.pak"), "-o", dir / "out", "-q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "outside.txt"), kit::Bytes("precious"));
+  for (const auto& item : fs::directory_iterator(dir / "out")) {
+    const std::string name = item.path().filename().string();
+    if (!item.is_symlink()) {
+      EXPECT_EQ(name.find("vesmar-part"), std::string::npos) << name;
+    }
+  }
+}
+
 TEST(Stdout, OneEntryOrOnePictureToStandardOutput) {
   samples::SampleArchive audio = samples::BuildSampleArchive("misc/audio.pak");
   ScratchDir dir;
