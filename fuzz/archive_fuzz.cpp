@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "kit/entry_positions.h"
+#include "kit/little_endian.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 #include "plugin/exports.h"
@@ -23,8 +25,8 @@ constexpr std::size_t kHeadSize = 2048;
 constexpr std::size_t kMaxEntries = 12;   // entries fetched raw per input
 constexpr std::size_t kMaxConverted = 3;  // of them also converted (bitmaps cost)
 constexpr std::uint32_t kMemoryOutput = 0x100;
-constexpr std::uint32_t kPlaced = 0x10000;
-constexpr std::uint32_t kUnplaced = 0x20000;
+constexpr std::uint32_t kPlaced = kit::kPlacedPosition;
+constexpr std::uint32_t kUnplaced = kit::kUnplacedPosition;
 
 // Header byte 8, which the loader does not interpret, picks the folder the
 // archive lies in, so the title profiles (virtual names, rules) take part.
@@ -36,11 +38,6 @@ constexpr const char* kVirtualNames[] = {
     "#tate_1y.bmp4d", "#tate_2y.bmp4d", "#tate_3y.bmp4d",     "#d_002a.bmp4d",   "#r2_30.bmp4d",
     "#fly_04.bmp4d",  "#fly_05.bmp4d",  "#tt_tta_bg02.bmp4d", "#lb_bg001.bmp4d", "#cgkg24h2.bmp4d"};
 
-std::uint32_t ReadU32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 void Fetch(const char* path, std::uint32_t position) {
   void* data = nullptr;
   GetFile(path, static_cast<std::int32_t>(position), &data, kMemoryOutput, nullptr, 0);
@@ -51,7 +48,7 @@ void Fetch(const char* path, std::uint32_t position) {
 void LookUpAndFetch(const char* path, const std::string& name) {
   std::uint8_t record[kRecordSize];
   if (GetFileInfo(path, 0, name.c_str(), 0, record) == 0) {
-    Fetch(path, ReadU32(record + kPositionOffset));
+    Fetch(path, kit::LoadU32(record + kPositionOffset));
   }
 }
 
@@ -69,8 +66,8 @@ bool AnyLargePicture(const char* path, const std::uint8_t* data, std::size_t siz
   for (std::uint32_t i = 0; i < vesmar::PakEntryCount(index); ++i) {
     const std::uint64_t offset = vesmar::PakEntryOffset(index, i);
     if (offset >= size) continue;
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, vesmar::PakEntryAt(index, i).size));
+    const std::size_t length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size - offset, vesmar::PakEntryAt(index, i).size));
     if (fuzz::ClaimsLargePicture(data + offset, length)) return true;
   }
   return false;
@@ -104,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const char* name = reinterpret_cast<const char*>(record + kNameOffset);
       if (record[kNameOffset] == 0) break;  // the closing zero record
       names.emplace_back(name, strnlen(name, kNameField));
-      positions.push_back(ReadU32(record + kPositionOffset));
+      positions.push_back(kit::LoadU32(record + kPositionOffset));
     }
   }
   fuzz::ReleaseHostBlock(list);

@@ -36,12 +36,6 @@ bool ScanForEntryTable(BufferedReader& reader, const PakHeader& header) {
   return true;
 }
 
-bool ReadString(BufferedReader& reader, std::uint32_t limit, char* buffer, std::uint32_t& length) {
-  if (reader.ReadTerminated(buffer, limit, length)) return true;
-  length = 0;
-  return false;
-}
-
 bool Seek(FileHandle file, std::uint64_t offset) {
   std::uint64_t reached = 0;
   return SeekFile(file, static_cast<std::int64_t>(offset), SeekOrigin::Begin, reached);
@@ -197,29 +191,6 @@ const char* PakEntryName(const PakIndex& index, std::uint32_t i) {
   NameWalk walk(PakNameTable(index));
   for (std::uint32_t k = 0; k < i; ++k) walk.Next();
   return walk.Next().data();
-}
-
-bool FindEntryTable(FileHandle file, const PakHeader& header) {
-  if (header.blockSize == 0) return false;
-  std::uint64_t start = 0;
-  if (!TellFile(file, start)) return false;
-  BufferedReader reader(file, kScanWindow, start);
-  const bool found = ScanForEntryTable(reader, header);
-  // Leave the file where the scan stopped, found or not.
-  return reader.Sync() && found;
-}
-
-bool ReadPakString(FileHandle file, std::uint32_t limit, char* buffer, std::uint32_t& length) {
-  length = 0;
-  std::uint64_t start = 0;
-  if (!TellFile(file, start)) return false;
-  BufferedReader reader(file, 256, start);
-  const bool read = ReadString(reader, limit, buffer, length);
-  if (!reader.Sync() || !read) {
-    length = 0;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace vesmar

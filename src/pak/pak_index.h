@@ -80,12 +80,4 @@ const char* PakEntryName(const PakIndex& index, std::uint32_t i);
 // `index` is left empty.
 bool LoadPakIndex(FileHandle file, PakIndex& index);
 
-// Positions the file at the entry table: the first word after the header that
-// equals dataOffset / blockSize.
-bool FindEntryTable(FileHandle file, const PakHeader& header);
-
-// Reads one zero-terminated string of at most `limit` bytes (terminator
-// included) into `buffer`; `length` counts the terminator.
-bool ReadPakString(FileHandle file, std::uint32_t limit, char* buffer, std::uint32_t& length);
-
 }  // namespace vesmar

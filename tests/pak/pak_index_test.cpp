@@ -82,17 +82,9 @@ kit::PakLayout MarkerLayout(std::uint32_t second) {
   return kit::BuildPakLayout(plan);
 }
 
-TEST(FindEntryTable, SkipsWordsUntilTheMarker) {
+TEST(EntryTableScan, SkipsWordsUntilTheMarker) {
   const kit::PakLayout layout = MarkerLayout(1);
   ASSERT_EQ(layout.tableOffset, 44u);
-  kit::TempFile file(layout.bytes, ".pak");
-  ScopedFile handle(OpenFileForRead(file.c_str()));
-  std::uint64_t position = 0;
-  ASSERT_TRUE(SeekFile(handle.Get(), 36, SeekOrigin::Begin, position));
-  ASSERT_TRUE(FindEntryTable(handle.Get(), ParsePakHeader(layout.bytes.data())));
-  ASSERT_TRUE(TellFile(handle.Get(), position));
-  EXPECT_EQ(position, 44u);
-
   PakIndex index;
   ASSERT_TRUE(Load(layout.bytes, index));
   EXPECT_EQ(PakEntryAt(index, 0).blockOffset, 2u);
@@ -100,7 +92,7 @@ TEST(FindEntryTable, SkipsWordsUntilTheMarker) {
   EXPECT_EQ(PakEntryAt(index, 1).blockOffset, 3u);
 }
 
-TEST(FindEntryTable, FirstMarkerWordWinsEvenInTheSkippedStretch) {
+TEST(EntryTableScan, FirstMarkerWordWinsEvenInTheSkippedStretch) {
   const kit::PakLayout layout = MarkerLayout(2);
   PakIndex index;
   ASSERT_TRUE(Load(layout.bytes, index));
@@ -111,16 +103,9 @@ TEST(FindEntryTable, FirstMarkerWordWinsEvenInTheSkippedStretch) {
   EXPECT_EQ(PakEntryAt(index, 1).size, 3u);
 }
 
-TEST(FindEntryTable, UnsuccessfulScanStopsAtDataOffset) {
+TEST(EntryTableScan, NoMarkerBeforeTheDataAreaFailsTheLoad) {
   kit::PakLayout layout = MarkerLayout(1);
   kit::PutU32(layout.bytes, 44, 7);  // no marker anywhere before 0x1000
-  kit::TempFile file(layout.bytes, ".pak");
-  ScopedFile handle(OpenFileForRead(file.c_str()));
-  std::uint64_t position = 0;
-  ASSERT_TRUE(SeekFile(handle.Get(), 36, SeekOrigin::Begin, position));
-  EXPECT_TRUE(FindEntryTable(handle.Get(), ParsePakHeader(layout.bytes.data())));
-  ASSERT_TRUE(TellFile(handle.Get(), position));
-  EXPECT_EQ(position, 0x1000u);
   PakIndex index;
   EXPECT_FALSE(Load(layout.bytes, index));
 }
@@ -315,31 +300,21 @@ INSTANTIATE_TEST_SUITE_P(Cuts, LongNameAcrossWindow,
                                            WindowCut{199, 200}, WindowCut{200, 200},
                                            WindowCut{100, 250}));
 
-TEST(ReadPakString, AcceptsUpToTheLimitAndConsumesOnlyTheString) {
-  std::vector<std::uint8_t> bytes(199, 'x');
-  bytes.push_back(0);
-  bytes.push_back('y');
-  kit::TempFile file(bytes);
-  ScopedFile handle(OpenFileForRead(file.c_str()));
-  char buffer[200];
-  std::uint32_t length = 0;
-  ASSERT_TRUE(ReadPakString(handle.Get(), 200, buffer, length));
-  EXPECT_EQ(length, 200u);
-  EXPECT_EQ(std::string(buffer), std::string(199, 'x'));
-  std::uint64_t position = 0;
-  ASSERT_TRUE(TellFile(handle.Get(), position));
-  EXPECT_EQ(position, 200u);
-  EXPECT_FALSE(ReadPakString(handle.Get(), 200, buffer, length));  // 'y' and then the end
-  EXPECT_EQ(length, 0u);
-}
-
-TEST(ReadPakString, FailsWhenTheTerminatorIsBeyondTheLimit) {
-  kit::TempFile file(std::vector<std::uint8_t>(300, 'x'));
-  ScopedFile handle(OpenFileForRead(file.c_str()));
-  char buffer[200];
-  std::uint32_t length = 7;
-  EXPECT_FALSE(ReadPakString(handle.Get(), 200, buffer, length));
-  EXPECT_EQ(length, 0u);
+// The lead string before the names obeys the names' limit: 199 characters and
+// its terminator are read past, 200 characters without one refuse the index.
+TEST(LoadPakIndex, LeadStringUpTo199CharactersIsSkipped) {
+  for (std::size_t characters :
+       {std::size_t{0}, std::size_t{1}, std::size_t{199}, std::size_t{200}, std::size_t{260}}) {
+    kit::PakPlan plan = ThreeNamed();
+    plan.leadString = std::string(characters, 'L');
+    PakIndex index;
+    const bool loaded = Load(kit::BuildPak(plan), index);
+    EXPECT_EQ(loaded, characters < 200) << characters;
+    if (loaded) {
+      EXPECT_EQ(NameOf(index, 0), plan.entries[0].name) << characters;
+      EXPECT_EQ(NameOf(index, 2), plan.entries[2].name) << characters;
+    }
+  }
 }
 
 }  // namespace
