@@ -3,6 +3,7 @@
 // depth pair is chosen once; each pair has its own plain inner loop.
 #include <algorithm>
 
+#include "bitmap/bilinear.h"
 #include "bitmap/dib.h"
 
 namespace vesmar {
@@ -19,10 +20,6 @@ struct ScaleJob {
   std::int32_t stepX, stepY;       // 8.8 fixed point
   std::int32_t startU, startV;     // accumulators at the first pixel and row
 };
-
-inline std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t weight) {
-  return from + (((to - from) * weight) >> 8);
-}
 
 // SrcBytes and DstBytes are 3 or 4; only the three colour channels are
 // interpolated unless both sides carry alpha.
@@ -54,9 +51,7 @@ void ScaleRows(const ScaleJob& job) {
       const std::uint8_t* d = far + static_cast<std::size_t>(c) * SrcBytes;
       const std::uint8_t* e = far + static_cast<std::size_t>(c2) * SrcBytes;
       for (int ch = 0; ch < kChannels; ++ch) {
-        const std::int32_t low = Lerp(a[ch], b[ch], fx);
-        const std::int32_t high = Lerp(d[ch], e[ch], fx);
-        out[ch] = static_cast<std::uint8_t>(Lerp(low, high, fy));
+        out[ch] = static_cast<std::uint8_t>(BilinearChannel(a, b, d, e, ch, fx, fy));
       }
       if constexpr (DstBytes == 4 && SrcBytes == 3) out[3] = 255;
     }

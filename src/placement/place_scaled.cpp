@@ -3,6 +3,7 @@
 // destination is walked bottom-up, accumulating the steps by addition.
 #include <algorithm>
 
+#include "bitmap/bilinear.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
 
@@ -61,10 +62,6 @@ bool PrepareScaled(const PlaceRequest& r, ScaledJob& job) {
   return true;
 }
 
-inline std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t weight) {
-  return from + (((to - from) * weight) >> 8);
-}
-
 // Computes kChannels interpolated source channels per destination pixel and
 // hands them to `pixel`.
 template <int SrcBytes, int DstBytes, int kChannels, typename Pixel>
@@ -98,7 +95,7 @@ void WalkScaled(const ScaledJob& job, Pixel pixel) {
       const std::uint8_t* e = next + static_cast<std::size_t>(ix1) * SrcBytes;
       std::int32_t value[4] = {0, 0, 0, 255};
       for (int ch = 0; ch < kChannels; ++ch) {
-        value[ch] = Lerp(Lerp(a[ch], b[ch], wx), Lerp(c[ch], e[ch], wx), wy);
+        value[ch] = BilinearChannel(a, b, c, e, ch, wx, wy);
       }
       pixel(value, d);
     }
