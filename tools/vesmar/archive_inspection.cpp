@@ -12,6 +12,7 @@
 #include "cz/cz_header.h"
 #include "native_files.h"
 #include "pak/entry_lookup.h"
+#include "pak/position_bits.h"
 #include "platform/byte_reader.h"
 #include "platform/file.h"
 #include "stored_names.h"
@@ -139,7 +140,7 @@ std::string DiagnoseFailure(const ArchiveInspection& inspection, std::size_t ind
                                   head.length,
                                   pathText.c_str(),
                                   nameBuffer,
-                                  static_cast<std::uint32_t>(index) | 0x10000};
+                                  static_cast<std::uint32_t>(index) | vesmar::kPlacedBit};
   vesmar::CompositionRule rule;
   if (!vesmar::FindCompositionRule(inputs, rule) || rule.baseName == nullptr) return std::string();
   std::uint8_t entryHead[vesmar::kEntryHeadSize];
