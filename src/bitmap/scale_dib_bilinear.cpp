@@ -1,31 +1,18 @@
 // Bilinear scaled copy of a rectangle of one Dib into a rectangle of another,
 // in 8.8 fixed point with sign-propagating shifts so every byte is fixed. The
-// depth pair is chosen once; each pair has its own plain inner loop.
+// depth pair is chosen once; each pair has its own plain inner loop, and
+// 32-bit to 32-bit a vector one where the processor has SSE2.
 #include <algorithm>
 
-#include "bitmap/bilinear.h"
 #include "bitmap/dib.h"
+#include "bitmap/scale_rows.h"
 
 namespace vesmar {
 namespace {
 
-struct ScaleJob {
-  const std::uint8_t* srcPixels;
-  std::size_t srcStride;
-  std::int32_t srcX, srcY, srcWidth, srcHeight;  // source rectangle, y from the bottom
-  std::uint8_t* dstPixels;
-  std::size_t dstStride;
-  std::int32_t firstRow, lastRow;  // storage rows of the clipped rectangle, inclusive
-  std::int32_t left, right;        // columns of the clipped rectangle, right exclusive
-  std::int32_t stepX, stepY;       // 8.8 fixed point
-  std::int32_t startU, startV;     // accumulators at the first pixel and row
-};
-
-// SrcBytes and DstBytes are 3 or 4; only the three colour channels are
-// interpolated unless both sides carry alpha.
+// SrcBytes and DstBytes are 3 or 4.
 template <int SrcBytes, int DstBytes>
 void ScaleRows(const ScaleJob& job) {
-  constexpr int kChannels = (SrcBytes == 4 && DstBytes == 4) ? 4 : 3;
   // Locals, not job fields: byte stores may alias anything, so fields read in
   // the loop would be reloaded after every store.
   const std::int32_t left = job.left, right = job.right, stepX = job.stepX, startU = job.startU;
@@ -43,17 +30,7 @@ void ScaleRows(const ScaleJob& job) {
                         static_cast<std::size_t>(left) * DstBytes;
     std::int32_t u = startU;
     for (std::int32_t x = left; x < right; ++x, u += stepX, out += DstBytes) {
-      const std::int32_t c = u >> 8;
-      const std::int32_t fx = u & 0xFF;
-      const std::int32_t c2 = c + 1 < srcWidth ? c + 1 : c;
-      const std::uint8_t* a = near + static_cast<std::size_t>(c) * SrcBytes;
-      const std::uint8_t* b = near + static_cast<std::size_t>(c2) * SrcBytes;
-      const std::uint8_t* d = far + static_cast<std::size_t>(c) * SrcBytes;
-      const std::uint8_t* e = far + static_cast<std::size_t>(c2) * SrcBytes;
-      for (int ch = 0; ch < kChannels; ++ch) {
-        out[ch] = static_cast<std::uint8_t>(BilinearChannel(a, b, d, e, ch, fx, fy));
-      }
-      if constexpr (DstBytes == 4 && SrcBytes == 3) out[3] = 255;
+      ScalePixel<SrcBytes, DstBytes>(near, far, u, srcWidth, fy, out);
     }
   }
 }
@@ -64,9 +41,11 @@ bool IsDibDepth(std::uint16_t bits) {
 
 }  // namespace
 
-bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, std::int32_t srcY,
-                      std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t dstX,
-                      std::int32_t dstY, std::int32_t dstWidth, std::int32_t dstHeight) {
+bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t srcX,
+                     std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight,
+                     std::int32_t dstX, std::int32_t dstY, std::int32_t dstWidth,
+                     std::int32_t dstHeight, ScaleJob& job) {
+  job = ScaleJob{};
   if (!DibLayoutFits(source) || !DibLayoutFits(destination)) return false;
   const std::uint16_t srcBits = DibBitsPerPixel(source);
   const std::uint16_t dstBits = DibBitsPerPixel(destination);
@@ -103,7 +82,6 @@ bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, st
     return false;
   }
 
-  ScaleJob job{};
   job.srcPixels = DibPixels(source);
   job.srcStride =
       static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits));
@@ -123,10 +101,35 @@ bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, st
   job.startU = static_cast<std::int32_t>(startU);
   job.startV = static_cast<std::int32_t>(startV);
 
+  return true;
+}
+
+void ScaleRows44Plain(const ScaleJob& job) {
+  ScaleRows<4, 4>(job);
+}
+
+bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, std::int32_t srcY,
+                      std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t dstX,
+                      std::int32_t dstY, std::int32_t dstWidth, std::int32_t dstHeight) {
+  ScaleJob job;
+  if (!PrepareScaleJob(source, destination, srcX, srcY, srcWidth, srcHeight, dstX, dstY, dstWidth,
+                       dstHeight, job)) {
+    return false;
+  }
+  const std::uint16_t srcBits = DibBitsPerPixel(source);
+  const std::uint16_t dstBits = DibBitsPerPixel(destination);
   if (srcBits == 24 && dstBits == 24) ScaleRows<3, 3>(job);
   if (srcBits == 24 && dstBits == 32) ScaleRows<3, 4>(job);
   if (srcBits == 32 && dstBits == 24) ScaleRows<4, 3>(job);
-  if (srcBits == 32 && dstBits == 32) ScaleRows<4, 4>(job);
+  if (srcBits == 32 && dstBits == 32) {
+#if VESMAR_SSE2_CODE
+    if (HasSse2()) {
+      ScaleRows44Sse2(job);
+      return true;
+    }
+#endif
+    ScaleRows44Plain(job);
+  }
   return true;
 }
 

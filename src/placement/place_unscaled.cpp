@@ -1,5 +1,6 @@
 // The unscaled placement paths: clip against both images, then copy or blend
 // pixel for pixel. The depth pair is fixed per loop at compile time.
+#include "placement/blend_row.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
 
@@ -41,11 +42,6 @@ void CopyRow(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, std::
   }
 }
 
-template <int DstBytes>
-void BlendRow(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, std::int32_t w) {
-  for (std::int32_t j = 0; j < w; ++j, s += 4, d += DstBytes) BlendPixel<DstBytes>(s, d);
-}
-
 // Walks the rectangle from its bottom row up, row starts computed once per row.
 template <int SrcBytes, int DstBytes, typename Row>
 void WalkUnscaled(const UnscaledJob& job, Row row) {
@@ -66,7 +62,7 @@ void CopyRect(const UnscaledJob& job) {
 
 template <int DstBytes>
 void BlendRect(const UnscaledJob& job) {
-  WalkUnscaled<4, DstBytes>(job, BlendRow<DstBytes>);
+  WalkUnscaled<4, DstBytes>(job, DstBytes == 4 ? ChooseBlendRow32() : BlendRow24Plain);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// One row of the alpha blend of a 32-bit R, G, B, A source over a B, G, R (, A)
+// bitmap row: the plain per-pixel form, which is the reference, and the SSE2
+// form for 32-bit rows, which gives the same bytes four pixels at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cpu_features.h"
+
+namespace vesmar {
+
+void BlendRow24Plain(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width);
+void BlendRow32Plain(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width);
+#if VESMAR_SSE2_CODE
+void BlendRow32Sse2(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width);
+#endif
+
+// The 32-bit row as fast as the processor allows.
+using BlendRowFunction = void (*)(const std::uint8_t*, std::uint8_t*, std::int32_t);
+BlendRowFunction ChooseBlendRow32();
+
+}  // namespace vesmar
