@@ -1,6 +1,10 @@
 // Decoding a whole compressed payload, block after block, each into its own
-// region of one zeroed buffer. The table is walked once before anything is
-// allocated, so a payload that cannot succeed costs no memory.
+// region of one buffer that also holds the dictionary. The table is walked
+// once before anything is allocated, so a payload that cannot succeed costs
+// no memory.
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "cz/cz_lzw.h"
@@ -12,7 +16,10 @@ namespace {
 // before the first stop add up to the total. Stops: a block overrunning the
 // total, no codes, codes missing from the input, or a raw size of 0. A block
 // that claims more than its codes can produce makes the payload fail.
-bool BlocksCanSucceed(std::size_t length, const CzBlockTable& table, std::size_t position) {
+// `mostCodes` is the largest code count among the blocks that will be decoded.
+bool BlocksCanSucceed(std::size_t length, const CzBlockTable& table, std::size_t position,
+                      std::uint32_t& mostCodes) {
+  mostCodes = 0;
   std::uint64_t produced = 0;
   std::uint64_t codeBytesAt = position;
   for (const CzBlock& block : table.blocks) {
@@ -21,6 +28,7 @@ bool BlocksCanSucceed(std::size_t length, const CzBlockTable& table, std::size_t
     if (codeBytesAt > length || codeBytes > length - codeBytesAt) break;
     if (block.rawSize == 0) break;
     if (block.rawSize > LzwMaxOutput(block.codeCount)) return false;
+    mostCodes = std::max(mostCodes, block.codeCount);
     codeBytesAt += codeBytes;
     produced += block.rawSize;
   }
@@ -38,19 +46,26 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
   if (table.exactCodes != table.totalCodes || table.exactRawSize != table.totalRawSize) {
     return false;
   }
-  if (!BlocksCanSucceed(length, table, position)) return false;
+  std::uint32_t mostCodes = 0;
+  if (!BlocksCanSucceed(length, table, position, mostCodes)) return false;
 
-  // The blocks' regions, then the seed every block's dictionary starts from,
-  // in one buffer so that every entry is a 32-bit offset into it.
+  // One fresh buffer for the whole decode: the blocks' regions, then the seed
+  // every block's dictionary starts from (so that every entry is a 32-bit
+  // offset into the buffer), then the dictionary, sized for the largest
+  // block. Nothing is cleared up front: the strings write the regions, and
+  // what a block stops short of is cleared after it.
   if (table.totalRawSize > UINT32_MAX - kLzwSeedSize) return false;
   const std::uint32_t seedOffset = table.totalRawSize;
+  const std::uint64_t entriesAt =
+      (std::uint64_t{seedOffset} + kLzwSeedSize + alignof(LzwEntry) - 1) / alignof(LzwEntry) *
+      alignof(LzwEntry);
+  const std::uint32_t entryCount = LzwEntriesFor(mostCodes);
   CzBuffer buffer;
-  LzwWorkspace workspace;
-  // Cleared first: bytes a block stops short of are 0, never stale heap.
-  if (!AllocateCzBuffer(std::uint64_t{seedOffset} + kLzwSeedSize, true, buffer) ||
-      !AllocateLzwWorkspace(workspace)) {
+  if (!AllocateCzBuffer(entriesAt + std::uint64_t{entryCount} * sizeof(LzwEntry), false, buffer)) {
     return false;
   }
+  std::uint8_t* const base = buffer.bytes.get();
+  LzwEntry* const entries = new (base + entriesAt) LzwEntry[entryCount];
   std::uint32_t produced = 0;
   for (const CzBlock& block : table.blocks) {
     if (std::uint64_t{produced} + block.rawSize > table.totalRawSize || block.codeCount == 0) break;
@@ -58,13 +73,14 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
     const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
     if (position > length || codeBytes > length - position) break;
     if (block.rawSize == 0) break;
-    DecodeLzwRegion(data + position, block.codeCount, block.rawSize, buffer.bytes.get(), produced,
-                    seedOffset, workspace.entries.get());
+    const std::uint32_t filled = DecodeLzwRegion(data + position, block.codeCount, block.rawSize,
+                                                 base, produced, seedOffset, entries);
+    std::memset(base + produced + filled, 0, block.rawSize - filled);
     position += static_cast<std::size_t>(codeBytes);
     produced += block.rawSize;
   }
   if (produced != table.totalRawSize) return false;
-  buffer.size = table.totalRawSize;  // the seed behind the pixels is not theirs
+  buffer.size = table.totalRawSize;  // the seed and dictionary behind the pixels are not theirs
   output = std::move(buffer);
   return true;
 }

@@ -29,19 +29,18 @@ inline void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
 
 }  // namespace
 
-bool AllocateLzwWorkspace(LzwWorkspace& workspace) {
-  if (!workspace.entries) workspace.entries.reset(new (std::nothrow) LzwEntry[kLzwMaxEntries]);
-  return workspace.entries != nullptr;
-}
-
 std::uint64_t LzwMaxOutput(std::uint32_t codeCount) {
   const std::uint64_t n = codeCount;
   return n * (n + 3) / 2;
 }
 
-void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                     std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
-                     LzwEntry* entries) {
+std::uint32_t LzwEntriesFor(std::uint32_t codeCount) {
+  return 256 + std::min<std::uint32_t>(codeCount, static_cast<std::uint32_t>(kLzwMaxEntries - 256));
+}
+
+std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount,
+                              std::uint32_t rawSize, std::uint8_t* base, std::uint32_t regionOffset,
+                              std::uint32_t seedOffset, LzwEntry* entries) {
   // Bytes 0-255 back the single-byte entries; 256 is the 0x00 the previous
   // string starts as, and 257 receives the first byte of the first string, so
   // that entry 256 (0x00 plus that byte) is contiguous like every other entry.
@@ -104,6 +103,7 @@ void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::ui
   // What the last chunk copies left past the last string is cleared, so bytes
   // the block never reached hold 0 in a zeroed region.
   if (chunkEnd > produced) std::memset(output + produced, 0, chunkEnd - produced);
+  return produced;
 }
 
 }  // namespace vesmar

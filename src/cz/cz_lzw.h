@@ -25,28 +25,26 @@ inline constexpr std::size_t kLzwMaxEntries = 65536;  // codes 0 to 65,535
 // byte of the first string, and room for one chunk read past the last.
 inline constexpr std::uint32_t kLzwSeedSize = 258 + 16;
 
-// The dictionary, reused across the blocks of one payload.
-struct LzwWorkspace {
-  std::unique_ptr<LzwEntry[]> entries;  // kLzwMaxEntries of them
-};
-bool AllocateLzwWorkspace(LzwWorkspace& workspace);
+// Dictionary entries a block of `codeCount` codes can define and use.
+std::uint32_t LzwEntriesFor(std::uint32_t codeCount);
 
 // Decodes one block of `codeCount` little-endian u16 codes at `codes` into the
 // region of `base` of `rawSize` bytes at `regionOffset`, with a seed area of
 // kLzwSeedSize bytes at `seedOffset`, apart from it; every offset plus its
 // size fits 32 bits. A code above the next free one, a string that would run
-// past rawSize, or a full dictionary ends the block early. Bytes past the last
-// string of the region hold what they held, or 0 where short-string chunk
-// copies reached. `entries` has kLzwMaxEntries entries.
-void DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount, std::uint32_t rawSize,
-                     std::uint8_t* base, std::uint32_t regionOffset, std::uint32_t seedOffset,
-                     LzwEntry* entries);
+// past rawSize, or a full dictionary ends the block early. Returns the bytes
+// its strings filled; bytes past them hold what they held, or 0 where
+// short-string chunk copies reached. `entries` has LzwEntriesFor(codeCount)
+// entries.
+std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount,
+                              std::uint32_t rawSize, std::uint8_t* base, std::uint32_t regionOffset,
+                              std::uint32_t seedOffset, LzwEntry* entries);
 
 // Decodes every block of `table`, whose codes start at `position`, into a new
-// zeroed buffer of totalRawSize bytes. Fails (output empty) when the table is
-// empty, its sums overflow 32 bits, a block's codes are missing, a block
-// claims more bytes than its codes could ever produce, or the blocks decoded
-// before a stop do not add up to totalRawSize.
+// buffer of totalRawSize bytes (bytes a block stops short of are 0). Fails (output empty) when the
+// table is empty, its sums overflow 32 bits, a block's codes are missing, a block claims more bytes
+// than its codes could ever produce, or the blocks decoded before a stop do not add up to
+// totalRawSize.
 bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockTable& table,
                     std::size_t& position, CzBuffer& output);
 

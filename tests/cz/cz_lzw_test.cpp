@@ -24,14 +24,18 @@ std::vector<std::uint8_t> CodeBytes(const std::vector<std::uint16_t>& codes) {
 
 // Decodes one block as DecodeCzBlocks does, its region first and the seed
 // behind it, in a buffer pre-filled with 0xEE to show what was written.
-std::vector<std::uint8_t> DecodeOne(const std::vector<std::uint16_t>& codes,
-                                    std::uint32_t rawSize) {
+// The dictionary is sized as DecodeCzBlocks sizes it, so that an entry
+// written past it shows under the address sanitizer. `filled` receives what
+// the decoder reports its strings filled.
+std::vector<std::uint8_t> DecodeOne(const std::vector<std::uint16_t>& codes, std::uint32_t rawSize,
+                                    std::uint32_t* filled = nullptr) {
   std::vector<std::uint8_t> buffer(rawSize + kLzwSeedSize, 0xEE);
   const std::vector<std::uint8_t> bytes = CodeBytes(codes);
-  LzwWorkspace workspace;
-  EXPECT_TRUE(AllocateLzwWorkspace(workspace));
-  DecodeLzwRegion(bytes.data(), static_cast<std::uint32_t>(codes.size()), rawSize, buffer.data(), 0,
-                  rawSize, workspace.entries.get());
+  const auto count = static_cast<std::uint32_t>(codes.size());
+  std::vector<LzwEntry> entries(LzwEntriesFor(count));
+  const std::uint32_t written =
+      DecodeLzwRegion(bytes.data(), count, rawSize, buffer.data(), 0, rawSize, entries.data());
+  if (filled != nullptr) *filled = written;
   buffer.resize(rawSize);
   return buffer;
 }
@@ -72,10 +76,26 @@ TEST(DecodeLzwRegion, WritesNothingIntoAnEmptyRegion) {
   EXPECT_EQ(DecodeOne({0x41, 0x42}, 0), Bytes{});
   Bytes buffer(1 + kLzwSeedSize, 0xEE);
   const Bytes codes = CodeBytes({0x41});
-  LzwWorkspace workspace;
-  ASSERT_TRUE(AllocateLzwWorkspace(workspace));
-  DecodeLzwRegion(codes.data(), 1, 0, buffer.data(), 0, 1, workspace.entries.get());
+  std::vector<LzwEntry> entries(LzwEntriesFor(1));
+  EXPECT_EQ(DecodeLzwRegion(codes.data(), 1, 0, buffer.data(), 0, 1, entries.data()), 0u);
   EXPECT_EQ(buffer[0], 0xEE);
+}
+
+// What the caller clears after a block that stops short depends on this.
+TEST(DecodeLzwRegion, ReportsTheBytesItsStringsFilled) {
+  struct Case {
+    std::vector<std::uint16_t> codes;
+    std::uint32_t rawSize, filled;
+  };
+  const Case cases[] = {{{0x41, 0x102, 0x42}, 4, 1},  // a code above next
+                        {{0x41, 0x101, 0x42}, 2, 1},  // a string that does not fit
+                        {{0x41, 0x42, 0x100, 0x102}, 6, 6},
+                        {{0x41, 0x42}, 5, 2}};  // codes run out first
+  for (const Case& c : cases) {
+    std::uint32_t filled = 99;
+    DecodeOne(c.codes, c.rawSize, &filled);
+    EXPECT_EQ(filled, c.filled) << c.codes.size() << " codes into " << c.rawSize;
+  }
 }
 
 TEST(DecodeLzwRegion, LongRunsDecodeExactly) {
