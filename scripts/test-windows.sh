@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The Windows build end to end: cross-builds vesmar.spi, the host program
-# spi_host.exe and the unit tests, checks the DLL's exports and imports and the
-# version resources, runs the unit tests under Wine, then makes the same calls
-# through the Linux library and through the .spi under Wine on fixtures made by
-# the test kit, and requires every returned byte to be identical.
+# The Windows builds end to end: cross-builds the 32-bit plug-ins (.spi) and
+# the 64-bit ones (.sph) with the host program spi_host.exe and the unit
+# tests, checks every DLL's exports, imports and version resources, runs the
+# unit tests under Wine, then makes the same calls through the Linux library,
+# through the .spi under Wine and through the .sph under wine64 on fixtures
+# made by the test kit, and requires every returned byte and every decoded
+# record field to be identical.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${VESMAR_JOBS:-$(nproc)}
 native=${VESMAR_NATIVE_BUILD:-build}
 cross=${VESMAR_WINDOWS_BUILD:-build-win}
+cross64=${VESMAR_WINDOWS64_BUILD:-build-win64}
+abs() { case $1 in /*) echo "$1" ;; *) echo "$root/$1" ;; esac; }
+native=$(abs "$native") cross=$(abs "$cross") cross64=$(abs "$cross64")
 
 scripts/install-deps.sh
 # Wine names Unix files in the locale's character set; without a UTF-8 locale
@@ -17,12 +22,19 @@ scripts/install-deps.sh
 # file names of the tests.
 [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
-echo "== cross-build ($cross)"
+echo "== cross-build ($cross, $cross64)"
 cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
 cmake --build "$cross" -j"$jobs"
-scripts/check-spi.sh "$cross/vesmar.spi"
-scripts/check-version-resource.sh "$cross/vesmar.spi" "$cross/tools/vesmar.exe"
+# The 64-bit tree needs only the plug-ins and the host; its unit tests run
+# under the 32-bit build, whose platform layer is the same code.
+cmake --no-warn-unused-cli -S . -B "$cross64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
+cmake --build "$cross64" -j"$jobs" --target vesmar spi_host
+plugins32=("$cross/vesmar.spi")
+plugins64=("$cross64/vesmar.sph")
+scripts/check-spi.sh "${plugins32[@]}" "${plugins64[@]}"
+scripts/check-version-resource.sh "${plugins32[@]}" "$cross/tools/vesmar.exe" "${plugins64[@]}"
 
 echo "== native host ($native)"
 if [ ! -f "$native/CMakeCache.txt" ]; then
@@ -30,22 +42,19 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j"$jobs" --target vesmar spi_dump make_fixtures
 
-run=$root/$cross/wine-run
+run=$cross/wine-run
 rm -rf "$run"
-mkdir -p "$run/fixtures" "$run/native" "$run/wine" "$run/bin"
-cp "$cross/vesmar.spi" "$cross/tests/wine/spi_host.exe" "$run/bin/"
+mkdir -p "$run/fixtures" "$run/bin32" "$run/bin64"
+cp "${plugins32[@]}" "$cross/tests/wine/spi_host.exe" "$run/bin32/"
+cp "${plugins64[@]}" "$cross64/tests/wine/spi_host.exe" "$run/bin64/"
 mapfile -t fixtures < <("$native/tests/wine/make_fixtures" "$run/fixtures")
-# A file that does not exist: both builds must fail it the same way.
+# A file that does not exist: every build must fail it the same way.
 fixtures+=(missing.pak)
 
-echo "== native run"
-(cd "$run/fixtures" && "$root/$native/tests/wine/spi_dump" -q \
-  --plugin "$root/$native/libvesmar.so" --out ../native "${fixtures[@]}")
-
-echo "== Wine prefix"
+echo "== Wine prefix (64-bit, runs both)"
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-wine.XXXXXX")
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
@@ -53,6 +62,7 @@ cleanup() {
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 wineboot -i >/dev/null 2>&1 || { echo "test-windows: wineboot failed" >&2; exit 1; }
+wineserver -p
 
 echo "== unit tests under Wine (Win32 platform layer)"
 # Windows cannot open paths of MAX_PATH (260) characters or more through
@@ -67,32 +77,59 @@ timeout 900 wine "$cross/tests/wine/vesmar_tests_win.exe" --gtest_brief=1 \
 }
 tail -n 1 "$run/unit-tests.log"
 
-echo "== Wine run"
-plugin=$(winepath -w "$run/bin/vesmar.spi" 2>/dev/null)
-# A crash under Wine may start its debugger; the timeout keeps CI from hanging.
-(cd "$run/fixtures" && timeout 600 wine "$run/bin/spi_host.exe" -q --plugin "$plugin" \
-  --out ../wine "${fixtures[@]}") || { echo "test-windows: spi_host.exe failed under Wine" >&2; exit 1; }
+# One host run: $1 = output folder, $2 = host program, $3 = plug-in, rest =
+# host options. From inside the fixtures folder with relative names, so every
+# build sees the same paths.
+dump() {
+  local out=$1 program=$2 plugin=$3
+  shift 3
+  mkdir -p "$out"
+  (cd "$run/fixtures" && timeout 600 "$program" -q --plugin "$plugin" --out "$out" "$@" \
+    "${fixtures[@]}") || { echo "test-windows: $program failed for $plugin ($*)" >&2; exit 1; }
+}
+wine_path() { winepath -w "$1" 2>/dev/null; }
+
+# Every Windows run against the Linux run of the same family: byte-identical
+# blocks and the same decoded records, except that GetPluginInfo names each
+# build's own file.
+compare() {
+  local linux=$1 windows=$2 name=$3
+  sed -i "s/^\(info\t1\t64\t[0-9]*\t\)\[$name\]\$/\1[vesmar.spi]/" "$windows/manifest.txt"
+  if ! diff -r "$linux" "$windows" >"$windows.diff"; then
+    echo "test-windows: $windows differs from the Linux build:" >&2
+    head -n 40 "$windows.diff" >&2
+    exit 1
+  fi
+}
+
+echo "== runs: Linux, .spi under Wine, .sph under wine64"
+dump "$run/linux" "$native/tests/wine/spi_dump" "$native/libvesmar.so"
+dump "$run/spi" wine "$run/bin32/spi_host.exe" "$(wine_path "$run/bin32/vesmar.spi")"
+dump "$run/sph" wine "$run/bin64/spi_host.exe" "$(wine_path "$run/bin64/vesmar.sph")"
 
 echo "== compare"
-if ! diff -r "$run/native" "$run/wine" >"$run/diff.txt"; then
-  echo "test-windows: the Windows build differs from the Linux build:" >&2
-  head -n 40 "$run/diff.txt" >&2
-  exit 1
-fi
-# An empty run would compare equal too; require real work on both sides.
-manifest=$run/native/manifest.txt
+compare "$run/linux" "$run/spi" vesmar.spi
+compare "$run/linux" "$run/sph" vesmar.sph
+# An empty run would compare equal too; require real work on every side.
+manifest=$run/linux/manifest.txt
 expectations=($'^list\tnamed.pak\t0\t' $'^get\tnamed.pak\t[^\t]*\t0x0000[0-9a-f]{4}\t0\t'
   $'^get\thuge.pak\t[^\t]*\t0x0004[0-9a-f]{4}\t0\t' $'^picture\tcz3.cz\tfile\t0\t'
-  $'^picture\tcz1.cz\tmemory\t0\t')
+  $'^picture\tcz1.cz\tmemory\t0\t' $'^supported\tnamed.pak\thead=1\thigh=1\thandle=1$')
 for expect in "${expectations[@]}"; do
   grep -Eq "$expect" "$manifest" || {
     echo "test-windows: no successful call matching '$expect' in $manifest" >&2
     exit 1
   }
 done
-files=$(find "$run/native" -type f | wc -l)
+# Verdicts the host itself reached must all be good ones.
+if grep -rE --include='*.txt' --include='*.list' --include='*.rec' \
+  'HIGH-BITS|DIFFER|MISSING|FAILED|LEAKED|=SET' "$run" | head -n 5 | grep .; then
+  echo "test-windows: a host check failed (above)" >&2
+  exit 1
+fi
+files=$(find "$run/linux" -type f | wc -l)
 calls=$(wc -l <"$manifest")
-echo "test-windows: $calls calls, $files files, byte-identical between Linux and Wine"
+echo "test-windows: $calls calls, $files files, identical across Linux, .spi and .sph"
 
 # The command-line host: vesmar.exe loading vesmar.spi under Wine over the
 # sample archives, every entry, byte-identical to the Linux vesmar.

@@ -15,6 +15,7 @@
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
 #include "plugin/file_info_record.h"
+#include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 
 namespace vesmar {
@@ -56,7 +57,7 @@ bool BuildListing(FileHandle file, HostBlock& list) {
     position.entryIndex = i;
     record.position = EncodeEntryPosition(position);
     record.packedSize = PakEntryAt(index, i).size;
-    record.unpackedSize = record.packedSize;
+    record.unpackedSize = RawExtractedSize(head, record.packedSize);
     FormListedName(index, i, named ? names.Next() : std::string_view(), head, record.fileName);
     std::memcpy(block.Bytes() + std::size_t{i} * kFileInfoRecordSize, &record, sizeof record);
   }
@@ -67,15 +68,16 @@ bool BuildListing(FileHandle file, HostBlock& list) {
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, std::int32_t,
+extern "C" VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, SusieLongPtr,
                                                               std::uint32_t flags, void** listOut) {
   using namespace vesmar;
   try {
+    // A failing call leaves the host no stale handle, early returns included.
+    if (listOut != nullptr) *listOut = nullptr;
     if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
     if (listOut == nullptr) return Failure;
     ScopedFile file(OpenFileForRead(source));
     if (!file.IsOpen()) return Failure;
-    *listOut = nullptr;
     HostBlock list;
     if (!BuildListing(file.Get(), list)) return Failure;
     *listOut = list.Release();

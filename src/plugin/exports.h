@@ -1,6 +1,7 @@
 // The entry points a Susie archive host calls, with C linkage and the names it
-// looks up. The same declarations serve vesmar.spi (WINAPI, .def file) and
-// libvesmar.so (default visibility), so hosts and tests can include them.
+// looks up. The same declarations serve vesmar.spi / vesmar.sph (WINAPI, .def
+// file) and libvesmar.so (default visibility), so hosts and tests can include
+// them. Linux keeps the 32-bit parameter types; only Windows x64 widens them.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,18 @@
 #define VESMAR_API __attribute__((visibility("default")))
 #endif
 
+// Lengths, offsets, positions and user data: LONG_PTR on Windows (32 bits in
+// vesmar.spi, 64 in vesmar.sph), 32 bits in libvesmar.so.
+#if defined(_WIN32)
+using SusieLongPtr = std::intptr_t;
+// UTF-16 texts of the W exports: WCHAR on Windows, char16_t on Linux.
+using SusieWideChar = wchar_t;
+#else
+using SusieLongPtr = std::int32_t;
+using SusieWideChar = char16_t;
+#endif
+static_assert(sizeof(SusieWideChar) == 2, "the W exports take UTF-16 texts");
+
 extern "C" {
 
 // headOrHandle is pointer-sized: a value with no bits above bit 15 set is an
@@ -21,20 +34,22 @@ extern "C" {
 VESMAR_API std::int32_t VESMAR_CALL GetPluginInfo(std::int32_t infoIndex, char* buffer,
                                                   std::int32_t bufferLength);
 VESMAR_API std::int32_t VESMAR_CALL IsSupported(const char* filePath, std::intptr_t headOrHandle);
-VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, std::int32_t offsetOrSize,
+VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, SusieLongPtr offsetOrSize,
                                                    std::uint32_t flags, void** listOut);
-VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, std::int32_t offsetOrSize,
+VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr offsetOrSize,
                                                 const char* entryName, std::uint32_t flags,
                                                 void* recordOut);
-VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, std::int32_t position,
+// Only the low 32 bits of `position` are read: 64-bit hosts often pass the
+// record's value back as a sign-extended int.
+VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr position,
                                             void** dataOut, std::uint32_t flags,
-                                            void* progressCallback, std::int32_t userData);
+                                            void* progressCallback, SusieLongPtr userData);
 VESMAR_API std::int32_t VESMAR_CALL IsSupportedPicture(const char* fileName,
                                                        std::intptr_t headOrHandle);
-VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, std::int32_t offsetOrSize,
+VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, SusieLongPtr offsetOrSize,
                                                std::uint32_t flags, void** infoOut,
                                                void** pixelsOut, void* progressCallback,
-                                               std::int32_t userData);
+                                               SusieLongPtr userData);
 
 #if !defined(_WIN32)
 // Linux hosts release the blocks they receive with these, as on Windows.

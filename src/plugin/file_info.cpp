@@ -12,6 +12,7 @@
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
 #include "plugin/file_info_record.h"
+#include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 
 namespace vesmar {
@@ -53,7 +54,7 @@ bool DescribeEntry(FileHandle file, const char* source, const char* entryName,
   const std::uint32_t conversion = ConversionBitsOf(entryName);
   record.position = EncodeEntryPosition(position) | conversion;
   record.packedSize = PakEntryAt(index, found).size;
-  record.unpackedSize = conversion != 0 ? 0 : record.packedSize;
+  record.unpackedSize = conversion != 0 ? 0 : RawExtractedSize(head, record.packedSize);
   // The name as the host asked for it; a 200-byte name fills the field, and
   // the zero crc after it ends the text.
   std::memcpy(record.fileName, entryName, nameLength);
@@ -63,7 +64,7 @@ bool DescribeEntry(FileHandle file, const char* source, const char* entryName,
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, std::int32_t,
+extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr,
                                                            const char* entryName,
                                                            std::uint32_t flags, void* recordOut) {
   using namespace vesmar;

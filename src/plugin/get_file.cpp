@@ -1,7 +1,6 @@
 // GetFile: one entry's bytes in a host block. Virtual positions go to the
 // virtual branch, conversion bits to the composition pipeline; everything else
 // is extracted raw, with an "OGGPAK" wrapper removed.
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,13 +16,11 @@
 #include "platform/result_code.h"
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
+#include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 
 namespace vesmar {
 namespace {
-
-constexpr std::uint32_t kOggPakHeadSize = 15;
-constexpr std::uint32_t kOggPakLengthAt = 11;
 
 bool TakePicture(Dib& dib, HostBlock& out) {
   if (!dib.block) return false;  // a conversion without a picture is no success
@@ -62,12 +59,8 @@ bool ExtractRaw(FileHandle file, const PakIndex& index, std::uint32_t i, std::ui
   if (size > kOggPakHeadSize) {
     if (!ReadAtOffset(file, offset, head, kOggPakHeadSize)) return false;
     restAt = offset + kOggPakHeadSize;
-    if (std::memcmp(head, "OGGPAK", 6) == 0) {
-      // The payload length is trusted only up to the entry's own bytes.
-      length = std::min(LoadU32Le(head + kOggPakLengthAt), size - kOggPakHeadSize);
-    } else {
-      kept = kOggPakHeadSize;
-    }
+    length = RawExtractedSize(head, size);
+    if (!IsWrappedAudio(head, size)) kept = kOggPakHeadSize;
   }
   const std::uint32_t rest = length - kept;
   if (!RangeInFile(restAt, rest, fileSize)) return false;  // before allocating for it
@@ -101,17 +94,19 @@ bool ExtractVirtual(const char* source, FileHandle file, std::uint32_t position,
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, std::int32_t position,
+extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr position,
                                                        void** dataOut, std::uint32_t flags, void*,
-                                                       std::int32_t) {
+                                                       SusieLongPtr) {
   using namespace vesmar;
   try {
+    // A failing call leaves the host no stale handle, early returns included.
+    if (dataOut != nullptr) *dataOut = nullptr;
     if (OutputKindOf(flags) == 0) return NotImplemented;
     if (flags != kGetFileFlags || dataOut == nullptr) return Failure;
     ScopedFile file(OpenFileForRead(source));
     if (!file.IsOpen()) return Failure;
-    *dataOut = nullptr;
 
+    // The low 32 bits: a sign-extended int from a 64-bit host is the same position.
     const std::uint32_t value = static_cast<std::uint32_t>(position);
     HostBlock out;
     const bool done = IsVirtualPosition(DecodeEntryPosition(value))

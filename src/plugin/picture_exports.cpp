@@ -1,7 +1,6 @@
 // The two picture exports: recognising a bare CZ image from its first bytes
 // (in memory or behind an open handle), and decoding one from a file at an
 // offset or from memory into the host's two bitmap blocks.
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -11,25 +10,17 @@
 #include "platform/host_memory.h"
 #include "platform/result_code.h"
 #include "plugin/exports.h"
+#include "plugin/host_head.h"
 
 namespace vesmar {
 namespace {
 
-constexpr std::uint32_t kHeadSize = 2048;  // what hosts pass of a file's beginning
-
 std::int32_t IsSupportedPictureBody(std::intptr_t headOrHandle) {
-  if (headOrHandle == 0) return 0;
-  std::uint8_t head[kHeadSize] = {};
-  if ((static_cast<std::uintptr_t>(headOrHandle) >> 16) == 0) {
-    // A small value is an open file handle; read from its current position.
-    std::uint32_t got = 0;
-    if (!ReadFileSome(static_cast<FileHandle>(headOrHandle), head, kHeadSize, got)) return 0;
-  } else {
-    std::memcpy(head, reinterpret_cast<const void*>(headOrHandle), kHeadSize);
-  }
+  std::uint8_t head[kHostHeadSize];
+  if (!ReadHostHead(headOrHandle, head)) return 0;
   std::size_t position = 0;
   CzHeader header;
-  return ParseCzHeader(head, kHeadSize, position, header) ? 1 : 0;
+  return ParseCzHeader(head, kHostHeadSize, position, header) ? 1 : 0;
 }
 
 // Everything from `offset` to the end of the file, whose size is taken as its
@@ -51,7 +42,7 @@ ResultCode ReadImageFile(const char* path, std::uint32_t offset,
   return Success;
 }
 
-ResultCode GetPictureBody(const char* source, std::int32_t offsetOrSize, std::uint32_t flags,
+ResultCode GetPictureBody(const char* source, SusieLongPtr offsetOrSize, std::uint32_t flags,
                           void** infoOut, void** pixelsOut) {
   if (infoOut != nullptr) *infoOut = nullptr;
   if (pixelsOut != nullptr) *pixelsOut = nullptr;
@@ -65,6 +56,13 @@ ResultCode GetPictureBody(const char* source, std::int32_t offsetOrSize, std::ui
     image = reinterpret_cast<const std::uint8_t*>(source);
     length = static_cast<std::size_t>(offsetOrSize);
   } else {
+#if defined(_WIN64)
+    // Offsets are 32-bit file positions, passed by 64-bit hosts as int or
+    // unsigned int; anything wider lies past the end of any such file.
+    if (offsetOrSize < INT32_MIN || offsetOrSize > static_cast<SusieLongPtr>(UINT32_MAX)) {
+      return UnknownFormat;
+    }
+#endif
     std::uint32_t size = 0;
     const ResultCode read =
         ReadImageFile(source, static_cast<std::uint32_t>(offsetOrSize), fileCopy, size);
@@ -95,10 +93,10 @@ VESMAR_API std::int32_t VESMAR_CALL IsSupportedPicture(const char* /*fileName*/,
   }
 }
 
-VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, std::int32_t offsetOrSize,
+VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, SusieLongPtr offsetOrSize,
                                                std::uint32_t flags, void** infoOut,
                                                void** pixelsOut, void* /*progressCallback*/,
-                                               std::int32_t /*userData*/) {
+                                               SusieLongPtr /*userData*/) {
   try {
     return vesmar::GetPictureBody(source, offsetOrSize, flags, infoOut, pixelsOut);
   } catch (...) {

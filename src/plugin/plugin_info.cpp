@@ -8,8 +8,12 @@ namespace vesmar {
 namespace {
 
 constexpr const char* kPluginInfo[] = {
-    "00AM",             // archive plug-in
-    "vesmar.spi",       // plug-in name
+    "00AM",  // archive plug-in
+#if defined(_WIN64)
+    "vesmar.sph",  // plug-in name: the 64-bit build's own file name
+#else
+    "vesmar.spi",  // plug-in name
+#endif
     "*.pak",            // file filter
     "pak file(*.pak)",  // filter description
 };

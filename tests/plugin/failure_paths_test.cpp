@@ -117,18 +117,25 @@ TEST(GetArchiveInfoFailure, ReturnsEightNullAndLeaksNothing) {
   }
 }
 
-TEST(GetArchiveInfoFailure, EarlyReturnsLeaveTheListPointer) {
+// Hosts take a non-null handle after any call as a block to release.
+TEST(GetArchiveInfoFailure, EarlyReturnsNullTheListPointer) {
   kit::PakPlan good;
   good.entries = {{"a", Filled(20, 'a')}};
   kit::TempFile file(kit::BuildPak(good), ".pak");
   const std::string absent = file.path() + ".absent";
   void* const untouched = reinterpret_cast<void*>(0x1234);
-  void* list = untouched;
-  EXPECT_EQ(GetArchiveInfo(file.c_str(), 0, 1, &list), -1);
-  EXPECT_EQ(GetArchiveInfo(file.c_str(), 0, 7, &list), -1);
-  EXPECT_EQ(GetArchiveInfo(absent.c_str(), 0, 0, &list), 8);
-  EXPECT_EQ(GetArchiveInfo(nullptr, 0, 0, &list), 8);
-  EXPECT_EQ(list, untouched);
+  struct Case {
+    const char* source;
+    std::uint32_t flags;
+    std::int32_t result;
+  };
+  for (const Case& c : {Case{file.c_str(), 1, -1}, Case{file.c_str(), 7, -1},
+                        Case{absent.c_str(), 0, 8}, Case{nullptr, 0, 8}}) {
+    void* list = untouched;
+    EXPECT_EQ(GetArchiveInfo(c.source, 0, c.flags, &list), c.result) << c.flags;
+    EXPECT_EQ(list, nullptr) << c.flags;
+  }
+  void* list = nullptr;
   EXPECT_EQ(GetArchiveInfo(file.c_str(), 0, 0, nullptr), 8);
   // Output-kind bits mean nothing to the listing.
   list = nullptr;

@@ -89,7 +89,9 @@ TEST(GetFile, OnlyVirtualNumbersOneToFifteenLeaveTheStoredEntries) {
   }
 }
 
-TEST(GetFile, FlagsAreCheckedBeforeAnythingElse) {
+// Flags first, then the archive; every early return nulls the host's pointer,
+// so a host never frees a stale handle.
+TEST(GetFile, FlagsAreCheckedBeforeAnythingElseAndEarlyReturnsNullTheOutput) {
   kit::PakPlan plan;
   plan.entries = {{"a", Pattern(20, 1)}};
   kit::TempFile file(kit::BuildPak(plan), ".pak");
@@ -106,7 +108,7 @@ TEST(GetFile, FlagsAreCheckedBeforeAnythingElse) {
         Case{absent.c_str(), 0x100, 8}, Case{nullptr, 0x100, 8}}) {
     void* data = untouched;
     EXPECT_EQ(GetFile(c.source, 0, &data, c.flags, nullptr, 0), c.result) << c.flags;
-    EXPECT_EQ(data, untouched);
+    EXPECT_EQ(data, nullptr) << c.flags;
   }
   EXPECT_EQ(GetFile(file.c_str(), 0, nullptr, 0x100, nullptr, 0), 8);
   void* data = nullptr;

@@ -3,27 +3,17 @@
 // LocalSize for the blocks it hands out.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include "host_text.h"
 #include "plugin_loader.h"
+#include "plugin_resolve.h"
 
 namespace host {
-namespace {
 
-template <typename Fn>
-bool Resolve(void* module, const char* name, Fn& out, std::string& error) {
-  void* address = ::dlsym(module, name);
-  if (address == nullptr) {
-    error = std::string("export not found: ") + name;
-    return false;
-  }
-  out = reinterpret_cast<Fn>(address);
-  return true;
-}
-
-}  // namespace
-
-bool LoadSusiePlugin(const char* path, SusiePlugin& plugin, std::string& error) {
+bool LoadSusiePlugin(const char* path, PluginKind kind, bool wide, SusiePlugin& plugin,
+                     std::string& error) {
   plugin = SusiePlugin{};
   void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
@@ -33,15 +23,10 @@ bool LoadSusiePlugin(const char* path, SusiePlugin& plugin, std::string& error) 
   }
   SusiePlugin loaded;
   loaded.module = module;
-  bool ok = Resolve(module, "GetPluginInfo", loaded.getPluginInfo, error) &&
-            Resolve(module, "IsSupported", loaded.isSupported, error) &&
-            Resolve(module, "GetArchiveInfo", loaded.getArchiveInfo, error) &&
-            Resolve(module, "GetFileInfo", loaded.getFileInfo, error) &&
-            Resolve(module, "GetFile", loaded.getFile, error) &&
-            Resolve(module, "IsSupportedPicture", loaded.isSupportedPicture, error) &&
-            Resolve(module, "GetPicture", loaded.getPicture, error) &&
-            Resolve(module, "LocalFree", loaded.localFree, error) &&
-            Resolve(module, "LocalSize", loaded.localSize, error);
+  auto lookup = [module](const char* name) { return ::dlsym(module, name); };
+  bool ok = ResolveExports(lookup, kind, wide, loaded, error) &&
+            Resolve(lookup, "LocalFree", loaded.localFree, error) &&
+            Resolve(lookup, "LocalSize", loaded.localSize, error);
   if (!ok) {
     ::dlclose(module);
     return false;
@@ -60,8 +45,22 @@ std::intptr_t OpenReadHandle(const char* path) {
   return fd < 0 ? -1 : fd;
 }
 
+std::intptr_t OpenReadHandleW(const WideChar* path) {
+  return OpenReadHandle(ToUtf8(path).c_str());
+}
+
 void CloseReadHandle(std::intptr_t handle) {
   if (handle != -1) ::close(static_cast<int>(handle));
+}
+
+void* AllocateHigh(std::size_t size) {
+  // Anonymous mappings of a 64-bit Linux process lie far above 4 GiB.
+  void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+void FreeHigh(void* block, std::size_t size) {
+  if (block != nullptr) ::munmap(block, size);
 }
 
 }  // namespace host

@@ -4,24 +4,12 @@
 #include <windows.h>
 
 #include "plugin_loader.h"
+#include "plugin_resolve.h"
 
 namespace host {
-namespace {
 
-template <typename Fn>
-bool Resolve(HMODULE module, const char* name, Fn& out, std::string& error) {
-  FARPROC address = ::GetProcAddress(module, name);
-  if (address == nullptr) {
-    error = std::string("export not found: ") + name;
-    return false;
-  }
-  out = reinterpret_cast<Fn>(reinterpret_cast<void*>(address));
-  return true;
-}
-
-}  // namespace
-
-bool LoadSusiePlugin(const char* path, SusiePlugin& plugin, std::string& error) {
+bool LoadSusiePlugin(const char* path, PluginKind kind, bool wide, SusiePlugin& plugin,
+                     std::string& error) {
   plugin = SusiePlugin{};
   HMODULE module = ::LoadLibraryA(path);
   if (module == nullptr) {
@@ -33,14 +21,10 @@ bool LoadSusiePlugin(const char* path, SusiePlugin& plugin, std::string& error) 
   loaded.module = module;
   loaded.localFree = &::LocalFree;
   loaded.localSize = &::LocalSize;
-  bool ok = Resolve(module, "GetPluginInfo", loaded.getPluginInfo, error) &&
-            Resolve(module, "IsSupported", loaded.isSupported, error) &&
-            Resolve(module, "GetArchiveInfo", loaded.getArchiveInfo, error) &&
-            Resolve(module, "GetFileInfo", loaded.getFileInfo, error) &&
-            Resolve(module, "GetFile", loaded.getFile, error) &&
-            Resolve(module, "IsSupportedPicture", loaded.isSupportedPicture, error) &&
-            Resolve(module, "GetPicture", loaded.getPicture, error);
-  if (!ok) {
+  auto lookup = [module](const char* name) {
+    return reinterpret_cast<void*>(::GetProcAddress(module, name));
+  };
+  if (!ResolveExports(lookup, kind, wide, loaded, error)) {
     ::FreeLibrary(module);
     return false;
   }
@@ -60,8 +44,24 @@ std::intptr_t OpenReadHandle(const char* path) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
+std::intptr_t OpenReadHandleW(const WideChar* path) {
+  HANDLE handle = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
 void CloseReadHandle(std::intptr_t handle) {
   if (handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+void* AllocateHigh(std::size_t size) {
+  // Top-down reservations of a 64-bit process land far above 4 GiB.
+  return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE);
+}
+
+void FreeHigh(void* block, std::size_t) {
+  if (block != nullptr) ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
 }  // namespace host
