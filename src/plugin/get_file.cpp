@@ -10,7 +10,6 @@
 #include "pak/entry_lookup.h"
 #include "pak/entry_number.h"
 #include "pak/pak_index.h"
-#include "platform/byte_reader.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
 #include "platform/result_code.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/little_endian.h"
+#include "platform/byte_reader.h"
 
 namespace vesmar {
 
