@@ -62,7 +62,6 @@ cleanup() {
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 wineboot -i >/dev/null 2>&1 || { echo "test-windows: wineboot failed" >&2; exit 1; }
-wineserver -p
 
 echo "== unit tests under Wine (Win32 platform layer)"
 # Windows cannot open paths of MAX_PATH (260) characters or more through
