@@ -76,15 +76,16 @@ timeout 900 wine "$cross/tests/wine/vesmar_tests_win.exe" --gtest_brief=1 \
 }
 tail -n 1 "$run/unit-tests.log"
 
-# One host run: $1 = output folder, $2 = host program, $3 = plug-in, rest =
-# host options. From inside the fixtures folder with relative names, so every
-# build sees the same paths.
+# One host run: $1 = output folder, $2 = plug-in, $3 = host options (one
+# word, may be empty), rest = the host program. From inside the fixtures
+# folder with relative names, so every build sees the same paths.
 dump() {
-  local out=$1 program=$2 plugin=$3
+  local out=$1 plugin=$2 options=$3
   shift 3
   mkdir -p "$out"
-  (cd "$run/fixtures" && timeout 600 "$program" -q --plugin "$plugin" --out "$out" "$@" \
-    "${fixtures[@]}") || { echo "test-windows: $program failed for $plugin ($*)" >&2; exit 1; }
+  # shellcheck disable=SC2086 # options are words
+  (cd "$run/fixtures" && timeout 600 "$@" -q $options --plugin "$plugin" --out "$out" \
+    "${fixtures[@]}") || { echo "test-windows: $* failed for $plugin ($options)" >&2; exit 1; }
 }
 wine_path() { winepath -w "$1" 2>/dev/null; }
 
@@ -102,9 +103,9 @@ compare() {
 }
 
 echo "== runs: Linux, .spi under Wine, .sph under wine64"
-dump "$run/linux" "$native/tests/wine/spi_dump" "$native/libvesmar.so"
-dump "$run/spi" wine "$run/bin32/spi_host.exe" "$(wine_path "$run/bin32/vesmar.spi")"
-dump "$run/sph" wine "$run/bin64/spi_host.exe" "$(wine_path "$run/bin64/vesmar.sph")"
+dump "$run/linux" "$native/libvesmar.so" "" "$native/tests/wine/spi_dump"
+dump "$run/spi" "$(wine_path "$run/bin32/vesmar.spi")" "" wine "$run/bin32/spi_host.exe"
+dump "$run/sph" "$(wine_path "$run/bin64/vesmar.sph")" "" wine "$run/bin64/spi_host.exe"
 
 echo "== compare"
 compare "$run/linux" "$run/spi" vesmar.spi
