@@ -12,8 +12,12 @@ set -euo pipefail
 # Export name -> argument bytes a 32-bit stdcall callee pops.
 declare -A archive_exports=(
   [GetPluginInfo]=12 [IsSupported]=8 [GetArchiveInfo]=16 [GetFileInfo]=20
-  [GetFile]=24 [IsSupportedPicture]=8 [GetPicture]=28)
-declare -A picture_exports=()
+  [GetFile]=24 [IsSupportedPicture]=8 [GetPicture]=28
+  [GetPluginInfoW]=12 [IsSupportedW]=8 [GetArchiveInfoW]=16 [GetFileInfoW]=20
+  [GetFileW]=24 [GetPictureW]=28)
+declare -A picture_exports=(
+  [GetPluginInfo]=12 [IsSupported]=8 [GetPictureInfo]=16 [GetPicture]=28 [GetPreview]=28
+  [GetPluginInfoW]=12 [IsSupportedW]=8 [GetPictureInfoW]=16 [GetPictureW]=28 [GetPreviewW]=28)
 
 check() {
   local dll=$1
@@ -35,7 +39,7 @@ check() {
   esac
 
   local headers
-  headers=$("$objdump" -p "$dll")
+  headers=$("$objdump" -p "$dll") || fail "$objdump cannot read it"
   grep -q "file format $format\$" <<<"$headers" || fail "not a $bits-bit PE image ($format)"
   grep -qF "Magic" <<<"$headers" && grep "^Magic" <<<"$headers" | grep -qF "$magic" ||
     fail "optional header is not $magic"

@@ -1,7 +1,7 @@
-// GetArchiveInfo: one record per stored entry and a zero record, in one host
-// block. Virtual entries are never listed. Every entry's head must be readable,
-// or the whole listing fails; that is settled from the file size before the
-// list is allocated.
+// GetArchiveInfo and GetArchiveInfoW: one record per stored entry and a zero
+// record, in one host block. Virtual entries are never listed. Every entry's
+// head must be readable, or the whole listing fails; that is settled from the
+// file size before the list is allocated.
 #include <cstring>
 
 #include "pak/buffered_reader.h"
@@ -17,6 +17,8 @@
 #include "plugin/file_info_record.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
+#include "plugin/source_path.h"
+#include "plugin/wide_record.h"
 
 namespace vesmar {
 namespace {
@@ -31,6 +33,19 @@ bool AllHeadsInFile(const PakIndex& index, std::uint64_t fileSize) {
   return true;
 }
 
+void StoreRecord(const FileInfoRecord& record, FileInfoRecord* at) {
+  std::memcpy(at, &record, sizeof record);
+}
+
+void StoreRecord(const FileInfoRecord& record, FileInfoRecordW* at) {
+  FileInfoRecordW wide;
+  WidenListedRecord(record, wide);
+  std::memcpy(at, &wide, sizeof wide);
+}
+
+// One record per entry in the host's form: FileInfoRecord or its W twin. Each
+// is filled as an ANSI record first, so both families list alike.
+template <typename HostRecord>
 bool BuildListing(FileHandle file, HostBlock& list) {
   PakIndex index;
   std::uint64_t fileSize = 0;
@@ -38,8 +53,8 @@ bool BuildListing(FileHandle file, HostBlock& list) {
   if (!AllHeadsInFile(index, fileSize)) return false;
 
   const std::uint32_t count = index.header.entryCount;
-  // At most 100001 records of 428 bytes: the loader caps the count.
-  const std::uint64_t listSize = (std::uint64_t{count} + 1) * kFileInfoRecordSize;
+  // At most 100001 records (of 848 bytes at most): the loader caps the count.
+  const std::uint64_t listSize = (std::uint64_t{count} + 1) * sizeof(HostRecord);
   HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(listSize));
   if (!block) return false;
   std::memset(block.Get(), 0, static_cast<std::size_t>(listSize));
@@ -59,30 +74,53 @@ bool BuildListing(FileHandle file, HostBlock& list) {
     record.packedSize = PakEntryAt(index, i).size;
     record.unpackedSize = RawExtractedSize(head, record.packedSize);
     FormListedName(index, i, named ? names.Next() : std::string_view(), head, record.fileName);
-    std::memcpy(block.Bytes() + std::size_t{i} * kFileInfoRecordSize, &record, sizeof record);
+    StoreRecord(record, reinterpret_cast<HostRecord*>(block.Bytes()) + i);
   }
   list = std::move(block);
   return true;
 }
 
+template <typename HostRecord>
+std::int32_t GetArchiveInfoBody(const SourcePath& source, bool sourceValid, std::uint32_t flags,
+                                void** listOut) {
+  // A failing call leaves the host no stale handle, early returns included.
+  if (listOut != nullptr) *listOut = nullptr;
+  if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
+  if (listOut == nullptr || !sourceValid) return Failure;
+  ScopedFile file(OpenSource(source));
+  if (!file.IsOpen()) return Failure;
+  HostBlock list;
+  if (!BuildListing<HostRecord>(file.Get(), list)) return Failure;
+  *listOut = list.Release();
+  return Success;
+}
+
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, SusieLongPtr,
-                                                              std::uint32_t flags, void** listOut) {
+extern "C" {
+
+VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, SusieLongPtr,
+                                                   std::uint32_t flags, void** listOut) {
   using namespace vesmar;
   try {
-    // A failing call leaves the host no stale handle, early returns included.
-    if (listOut != nullptr) *listOut = nullptr;
-    if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
-    if (listOut == nullptr) return Failure;
-    ScopedFile file(OpenFileForRead(source));
-    if (!file.IsOpen()) return Failure;
-    HostBlock list;
-    if (!BuildListing(file.Get(), list)) return Failure;
-    *listOut = list.Release();
-    return Success;
+    return GetArchiveInfoBody<FileInfoRecord>(AnsiSource(source), true, flags, listOut);
   } catch (...) {
+    if (listOut != nullptr) *listOut = nullptr;
     return Failure;
   }
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfoW(const SusieWideChar* source, SusieLongPtr,
+                                                    std::uint32_t flags, void** listOut) {
+  using namespace vesmar;
+  try {
+    SourcePath path;
+    const bool valid = WideSource(source, path);
+    return GetArchiveInfoBody<FileInfoRecordW>(path, valid, flags, listOut);
+  } catch (...) {
+    if (listOut != nullptr) *listOut = nullptr;
+    return Failure;
+  }
+}
 }

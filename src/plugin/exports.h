@@ -51,6 +51,27 @@ VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, SusieLongPtr 
                                                void** pixelsOut, void* progressCallback,
                                                SusieLongPtr userData);
 
+// The W twins: the same parameters with UTF-16 texts, FileInfoRecordW
+// records, and archive paths opened as UTF-16 (any name, any length).
+VESMAR_API std::int32_t VESMAR_CALL GetPluginInfoW(std::int32_t infoIndex, SusieWideChar* buffer,
+                                                   std::int32_t bufferLength);
+VESMAR_API std::int32_t VESMAR_CALL IsSupportedW(const SusieWideChar* filePath,
+                                                 std::intptr_t headOrHandle);
+VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfoW(const SusieWideChar* source,
+                                                    SusieLongPtr offsetOrSize, std::uint32_t flags,
+                                                    void** listOut);
+VESMAR_API std::int32_t VESMAR_CALL GetFileInfoW(const SusieWideChar* source,
+                                                 SusieLongPtr offsetOrSize,
+                                                 const SusieWideChar* entryName,
+                                                 std::uint32_t flags, void* recordOut);
+VESMAR_API std::int32_t VESMAR_CALL GetFileW(const SusieWideChar* source, SusieLongPtr position,
+                                             void** dataOut, std::uint32_t flags,
+                                             void* progressCallback, SusieLongPtr userData);
+VESMAR_API std::int32_t VESMAR_CALL GetPictureW(const SusieWideChar* source,
+                                                SusieLongPtr offsetOrSize, std::uint32_t flags,
+                                                void** infoOut, void** pixelsOut,
+                                                void* progressCallback, SusieLongPtr userData);
+
 #if !defined(_WIN32)
 // Linux hosts release the blocks they receive with these, as on Windows.
 VESMAR_API void* LocalFree(void* block);

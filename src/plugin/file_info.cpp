@@ -1,7 +1,9 @@
-// GetFileInfo: the record of one entry asked for by name. Virtual names are
+// GetFileInfo and GetFileInfoW: the record of one entry asked for by name. Virtual names are
 // offered to the title profiles first; stored entries are found by FindEntry,
 // and a conversion suffix marks the position for GetFile.
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "composite/virtual_entry.h"
 #include "pak/entry_lookup.h"
@@ -12,8 +14,11 @@
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
 #include "plugin/file_info_record.h"
+#include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
+#include "plugin/source_path.h"
+#include "plugin/wide_record.h"
 
 namespace vesmar {
 namespace {
@@ -32,13 +37,17 @@ bool DescribeVirtual(const VirtualEntryInfo& info, FileInfoRecord& record) {
   return true;
 }
 
-bool DescribeEntry(FileHandle file, const char* source, const char* entryName,
-                   std::size_t nameLength, FileInfoRecord& record) {
+// The body both families share, on the request's narrow name (the bytes a
+// W name encodes to). `virtualEntry` tells whether a virtual entry answered.
+bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryName,
+                   std::size_t nameLength, FileInfoRecord& record, bool& virtualEntry) {
+  virtualEntry = false;
   PakIndex index;
   if (!LoadPakIndex(file, index)) return false;
 
   VirtualEntryInfo info;
-  if (LookUpVirtualEntry(entryName, source, file, index, info)) {
+  if (LookUpVirtualEntry(entryName, MatchPathOf(source), file, index, info)) {
+    virtualEntry = true;
     return DescribeVirtual(info, record);
   }
 
@@ -64,14 +73,17 @@ bool DescribeEntry(FileHandle file, const char* source, const char* entryName,
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr,
-                                                           const char* entryName,
-                                                           std::uint32_t flags, void* recordOut) {
+extern "C" {
+
+VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr,
+                                                const char* entryName, std::uint32_t flags,
+                                                void* recordOut) {
   using namespace vesmar;
   try {
     if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
     if (recordOut == nullptr) return Failure;
-    ScopedFile file(OpenFileForRead(source));
+    const SourcePath path = AnsiSource(source);
+    ScopedFile file(OpenSource(path));
     if (!file.IsOpen()) return Failure;
     std::memset(recordOut, 0, kFileInfoRecordSize);
 
@@ -80,10 +92,56 @@ extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, S
     if (nameLength == 0 || nameLength > kRecordNameSize) return Failure;
 
     FileInfoRecord record{};
-    if (!DescribeEntry(file.Get(), source, entryName, nameLength, record)) return Failure;
+    bool virtualEntry = false;
+    if (!DescribeEntry(file.Get(), path, entryName, nameLength, record, virtualEntry)) {
+      return Failure;
+    }
     std::memcpy(recordOut, &record, sizeof record);
     return Success;
   } catch (...) {
     return Failure;
   }
+}
+
+// The requested name is encoded back to the stored bytes and looked up as the
+// ANSI export looks it up; the record names it as the host passed it.
+VESMAR_API std::int32_t VESMAR_CALL GetFileInfoW(const SusieWideChar* source, SusieLongPtr,
+                                                 const SusieWideChar* entryName,
+                                                 std::uint32_t flags, void* recordOut) {
+  using namespace vesmar;
+  try {
+    if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
+    if (recordOut == nullptr) return Failure;
+    SourcePath path;
+    if (!WideSource(source, path)) return Failure;
+    ScopedFile file(OpenSource(path));
+    if (!file.IsOpen()) return Failure;
+    std::memset(recordOut, 0, kFileInfoRecordWSize);
+
+    const auto* name = reinterpret_cast<const char16_t*>(entryName);
+    std::size_t nameLength = 0;
+    while (name != nullptr && nameLength <= kRecordNameSize && name[nameLength] != 0) ++nameLength;
+    if (nameLength == 0 || nameLength > kRecordNameSize) return Failure;
+    std::string bytes;
+    if (!EncodeEntryName(std::u16string_view(name, nameLength), bytes)) return Failure;
+    if (bytes.empty() || bytes.size() > kRecordNameSize) return Failure;
+
+    FileInfoRecord record{};
+    bool virtualEntry = false;
+    if (!DescribeEntry(file.Get(), path, bytes.c_str(), bytes.size(), record, virtualEntry)) {
+      return Failure;
+    }
+    FileInfoRecordW wide;
+    if (virtualEntry) {
+      WidenListedRecord(record, wide);  // the table's spelling, as in the ANSI record
+    } else {
+      CopyRecordFields(record, wide);
+      std::memcpy(wide.fileName, name, nameLength * sizeof(char16_t));
+    }
+    std::memcpy(recordOut, &wide, sizeof wide);
+    return Success;
+  } catch (...) {
+    return Failure;
+  }
+}
 }

@@ -1,4 +1,4 @@
-// GetFile: one entry's bytes in a host block. Virtual positions go to the
+// GetFile and GetFileW: one entry's bytes in a host block. Virtual positions go to the
 // virtual branch, conversion bits to the composition pipeline; everything else
 // is extracted raw, with an "OGGPAK" wrapper removed.
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "plugin/exports.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
+#include "plugin/source_path.h"
 
 namespace vesmar {
 namespace {
@@ -90,31 +91,53 @@ bool ExtractVirtual(const char* source, FileHandle file, std::uint32_t position,
   return TakePicture(dib, out);
 }
 
+std::int32_t GetFileBody(const SourcePath& source, bool sourceValid, SusieLongPtr position,
+                         void** dataOut, std::uint32_t flags) {
+  // A failing call leaves the host no stale handle, early returns included.
+  if (dataOut != nullptr) *dataOut = nullptr;
+  if (OutputKindOf(flags) == 0) return NotImplemented;
+  if (flags != kGetFileFlags || dataOut == nullptr || !sourceValid) return Failure;
+  ScopedFile file(OpenSource(source));
+  if (!file.IsOpen()) return Failure;
+
+  // The low 32 bits: a sign-extended int from a 64-bit host is the same position.
+  const auto value = static_cast<std::uint32_t>(position);
+  const char* matchPath = MatchPathOf(source);
+  HostBlock out;
+  const bool done = IsVirtualPosition(DecodeEntryPosition(value))
+                        ? ExtractVirtual(matchPath, file.Get(), value, out)
+                        : ExtractStored(matchPath, file.Get(), value, out);
+  if (!done) return Failure;
+  *dataOut = out.Release();
+  return Success;
+}
+
 }  // namespace
 }  // namespace vesmar
 
-extern "C" VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr position,
-                                                       void** dataOut, std::uint32_t flags, void*,
-                                                       SusieLongPtr) {
+extern "C" {
+
+VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr position,
+                                            void** dataOut, std::uint32_t flags, void*,
+                                            SusieLongPtr) {
   using namespace vesmar;
   try {
-    // A failing call leaves the host no stale handle, early returns included.
-    if (dataOut != nullptr) *dataOut = nullptr;
-    if (OutputKindOf(flags) == 0) return NotImplemented;
-    if (flags != kGetFileFlags || dataOut == nullptr) return Failure;
-    ScopedFile file(OpenFileForRead(source));
-    if (!file.IsOpen()) return Failure;
+    return GetFileBody(AnsiSource(source), true, position, dataOut, flags);
+  } catch (...) {
+    return Failure;  // nothing reached the host: dataOut was nulled first
+  }
+}
 
-    // The low 32 bits: a sign-extended int from a 64-bit host is the same position.
-    const std::uint32_t value = static_cast<std::uint32_t>(position);
-    HostBlock out;
-    const bool done = IsVirtualPosition(DecodeEntryPosition(value))
-                          ? ExtractVirtual(source, file.Get(), value, out)
-                          : ExtractStored(source, file.Get(), value, out);
-    if (!done) return Failure;
-    *dataOut = out.Release();
-    return Success;
+VESMAR_API std::int32_t VESMAR_CALL GetFileW(const SusieWideChar* source, SusieLongPtr position,
+                                             void** dataOut, std::uint32_t flags, void*,
+                                             SusieLongPtr) {
+  using namespace vesmar;
+  try {
+    SourcePath path;
+    const bool valid = WideSource(source, path);
+    return GetFileBody(path, valid, position, dataOut, flags);
   } catch (...) {
     return Failure;
   }
+}
 }

@@ -4,6 +4,7 @@
 // here (the unit tests do that), only that both builds agree.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -158,7 +159,21 @@ kit::PakPlan CountedArchive() {
   return plan;
 }
 
+// Entry names as the engine's Japanese titles store them (Shift-JIS), with an
+// ASCII one, one that needs an extension, and bytes that are not Shift-JIS.
+kit::PakPlan ShiftJisArchive() {
+  kit::PakPlan plan;
+  plan.entries.push_back(Item("\x83\x65\x83\x58\x83\x67", kit::WriteCz(Image(1, 5, 4, 8, 50))));
+  plan.entries.push_back(Item("\x93\xFA\x96\x7B\x8C\xEA.ogg", OggStream(120)));
+  plan.entries.push_back(Item("\x83\x7B\x83\x43\x83\x58", kit::OggPak(OggStream(90))));
+  plan.entries.push_back(Item("plain.bin", kit::Bytes("plain ASCII entry bytes")));
+  plan.entries.push_back(Item("x\x81 y\xFD\xFF\xA0", kit::Bytes("bytes of an oddly named entry")));
+  plan.entries.push_back(Item("\xB1\xB2\xB3", kit::WriteCz(Image(3, 6, 4, 24, 51))));
+  return plan;
+}
+
 void Write(const std::string& dir, const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
   std::ofstream out(dir + "/" + name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -172,11 +187,21 @@ void Write(const std::string& dir, const std::string& name, const Bytes& bytes) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_fixtures DIR\n");
+  const bool japanese = argc == 3 && std::string(argv[1]) == "--japanese";
+  if (argc != 2 && !japanese) {
+    std::fprintf(stderr,
+                 "usage: make_fixtures [--japanese] DIR\n"
+                 "--japanese: only the files under Japanese names (UTF-8 here), which\n"
+                 "hosts reach through the W exports alone.\n");
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[argc - 1];
+  if (japanese) {
+    Write(dir, "日本語/キャラ/テスト.pak", kit::BuildPak(ShiftJisArchive()));
+    Write(dir, "日本語/キャラ/eventcg.pak", kit::BuildPak(EventArchive()));
+    Write(dir, "日本語/絵.cz", kit::WriteCz(Placed(3, 9, 7, 52, 32, 16, 5, 3)));
+    return 0;
+  }
   // File names stay clear of every archive-kind substring except where one is
   // meant, since the composite rules read the path.
   Write(dir, "named.pak", kit::BuildPak(NamedArchive()));
@@ -189,6 +214,7 @@ int main(int argc, char** argv) {
   Bytes cut = kit::BuildPak(NamedArchive());
   cut.resize(cut.size() / 2);
   Write(dir, "cut.pak", cut);
+  Write(dir, "sjis.pak", kit::BuildPak(ShiftJisArchive()));
 
   Write(dir, "cz0.cz", kit::WriteCz(Image(0, 5, 4, 24, 40)));
   Write(dir, "cz1.cz", kit::WriteCz(Image(1, 7, 3, 8, 41)));

@@ -449,6 +449,13 @@ bool List(Dumper& d, const FileArg& file, const std::string& listName, std::vect
 // the bytes of the ANSI GetFile.
 void DumpMix(Dumper& d, const FileArg& file, const std::vector<Record>& wide,
              const std::vector<WideText>& wideNames) {
+  // A path beyond ASCII may not exist in the ANSI code page at all.
+  for (char c : file.shown) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      Line(d, "mix\t" + file.shown + "\tunicode-path");
+      return;
+    }
+  }
   std::vector<Record> ansi;
   if (!List<char>(d, file, "", ansi, nullptr)) {
     Line(d, "mix\t" + file.shown + "\tANSI-LISTING-FAILED");

@@ -1,0 +1,85 @@
+// GetPicture(W), GetPictureInfo(W) and GetPreview(W) of the picture plug-in.
+// GetPicture is the archive plug-in's export to the bit: the same body.
+#include <cstring>
+
+#include "plugin/picture_body.h"
+#include "plugin/picture_plugin/picture_plugin_exports.h"
+
+namespace vesmar {
+namespace {
+
+std::int32_t Decode(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
+                    void** infoOut, void** pixelsOut) {
+  try {
+    return GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut);
+  } catch (...) {
+    if (infoOut != nullptr) *infoOut = nullptr;
+    if (pixelsOut != nullptr) *pixelsOut = nullptr;
+    return Failure;
+  }
+}
+
+// The host's record is written only on success.
+std::int32_t Describe(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
+                      void* infoOut) {
+  try {
+    if (infoOut == nullptr) return Failure;
+    PictureInfoRecord info;
+    const ResultCode result =
+        GetPictureInfoBody(PictureRequest{source, wide, offsetOrSize, flags}, info);
+    if (result == Success) std::memcpy(infoOut, &info, sizeof info);
+    return result;
+  } catch (...) {
+    return Failure;
+  }
+}
+
+std::int32_t NoPreview(void** infoOut, void** pixelsOut) {
+  if (infoOut != nullptr) *infoOut = nullptr;
+  if (pixelsOut != nullptr) *pixelsOut = nullptr;
+  return NotImplemented;
+}
+
+}  // namespace
+}  // namespace vesmar
+
+extern "C" {
+
+VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, SusieLongPtr offsetOrSize,
+                                               std::uint32_t flags, void** infoOut,
+                                               void** pixelsOut, void* /*progressCallback*/,
+                                               SusieLongPtr /*userData*/) {
+  return vesmar::Decode(source, false, offsetOrSize, flags, infoOut, pixelsOut);
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetPictureW(const SusieWideChar* source,
+                                                SusieLongPtr offsetOrSize, std::uint32_t flags,
+                                                void** infoOut, void** pixelsOut,
+                                                void* /*progressCallback*/,
+                                                SusieLongPtr /*userData*/) {
+  return vesmar::Decode(source, true, offsetOrSize, flags, infoOut, pixelsOut);
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetPictureInfo(const char* source, SusieLongPtr offsetOrSize,
+                                                   std::uint32_t flags, void* infoOut) {
+  return vesmar::Describe(source, false, offsetOrSize, flags, infoOut);
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetPictureInfoW(const SusieWideChar* source,
+                                                    SusieLongPtr offsetOrSize, std::uint32_t flags,
+                                                    void* infoOut) {
+  return vesmar::Describe(source, true, offsetOrSize, flags, infoOut);
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetPreview(const char*, SusieLongPtr, std::uint32_t,
+                                               void** infoOut, void** pixelsOut, void*,
+                                               SusieLongPtr) {
+  return vesmar::NoPreview(infoOut, pixelsOut);
+}
+
+VESMAR_API std::int32_t VESMAR_CALL GetPreviewW(const SusieWideChar*, SusieLongPtr, std::uint32_t,
+                                                void** infoOut, void** pixelsOut, void*,
+                                                SusieLongPtr) {
+  return vesmar::NoPreview(infoOut, pixelsOut);
+}
+}
