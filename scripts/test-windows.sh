@@ -41,6 +41,8 @@ scripts/check-version-resource.sh "${plugins32[@]}" "$cross/tools/vesmar.exe" "$
 echo "== native host ($native)"
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
+else
+  cmake -S . -B "$native" >/dev/null  # an existing tree keeps its options, learns new targets
 fi
 cmake --build "$native" -j"$jobs" --target vesmar vesmarcz spi_dump make_fixtures
 
