@@ -126,10 +126,11 @@ dump "$run/linux-w" "$native/libvesmar.so" "--wide" wide_fixtures "${linux_host[
 dump "$run/spi-w" "$spi" "--wide" wide_fixtures wine "$run/bin32/spi_host.exe"
 dump "$run/sph-w" "$sph" "--wide" wide_fixtures wine "$run/bin64/spi_host.exe"
 for mode in "" "--wide"; do
-  tag=cz${mode:+-w}
-  dump "$run/linux-$tag" "$native/libvesmarcz.so" "--picture $mode" wide_fixtures "${linux_host[@]}"
-  dump "$run/spi-$tag" "$czspi" "--picture $mode" wide_fixtures wine "$run/bin32/spi_host.exe"
-  dump "$run/sph-$tag" "$czsph" "--picture $mode" wide_fixtures wine "$run/bin64/spi_host.exe"
+  tag=cz${mode:+-w} list=fixtures
+  [ -z "$mode" ] || list=wide_fixtures
+  dump "$run/linux-$tag" "$native/libvesmarcz.so" "--picture $mode" "$list" "${linux_host[@]}"
+  dump "$run/spi-$tag" "$czspi" "--picture $mode" "$list" wine "$run/bin32/spi_host.exe"
+  dump "$run/sph-$tag" "$czsph" "--picture $mode" "$list" wine "$run/bin64/spi_host.exe"
 done
 
 echo "== compare"

@@ -188,7 +188,7 @@ TEST_F(PicturePluginTest, EveryImageDecodesToTheArchivePluginsBytes) {
     EXPECT_EQ(record.xDensity, 0);
     EXPECT_EQ(record.yDensity, 0);
     EXPECT_EQ(record.colorDepth, c.depth) << c.what;
-    EXPECT_EQ(record.textInfo, 0u);
+    EXPECT_EQ(std::uint64_t{record.textInfo}, 0u);  // a copy: the packed field is unaligned
     PictureInfoRecord byMemoryInfo;
     ASSERT_EQ(p.getPictureInfo(reinterpret_cast<const char*>(file.data()),
                                static_cast<SusieLongPtr>(file.size()), 1, &byMemoryInfo),
