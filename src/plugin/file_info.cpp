@@ -1,6 +1,6 @@
-// GetFileInfo and GetFileInfoW: the record of one entry asked for by name. Virtual names are
-// offered to the title profiles first; stored entries are found by FindEntry,
-// and a conversion suffix marks the position for GetFile.
+// GetFileInfo and GetFileInfoW: the record of one entry asked for by name.
+// Virtual names are offered to the title profiles first; stored entries are
+// found by FindEntry, and a conversion suffix marks the position for GetFile.
 #include <cstring>
 #include <string>
 #include <string_view>

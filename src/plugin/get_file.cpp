@@ -1,6 +1,6 @@
-// GetFile and GetFileW: one entry's bytes in a host block. Virtual positions go to the
-// virtual branch, conversion bits to the composition pipeline; everything else
-// is extracted raw, with an "OGGPAK" wrapper removed.
+// GetFile and GetFileW: one entry's bytes in a host block. Virtual positions
+// go to the virtual branch, conversion bits to the composition pipeline;
+// everything else is extracted raw, with an "OGGPAK" wrapper removed.
 #include <cstring>
 #include <vector>
 

@@ -1,5 +1,6 @@
-// IsSupported and IsSupportedW: a ".pak" name and a head that passes the probe. The file is
-// never opened by name; the head comes from the host's handle or memory.
+// IsSupported and IsSupportedW: a ".pak" name and a head that passes the
+// probe. The file is never opened by name; the head comes from the host's
+// handle or memory.
 #include "platform/file.h"
 #include "plugin/exports.h"
 #include "plugin/host_head.h"
