@@ -569,12 +569,15 @@ void DumpPictureInfo(Dumper& d, const FileArg& file, const std::vector<std::uint
   std::string text = "picture-info\t" + file.shown + "\tfile\t" + std::to_string(result);
   if (result == 0) {
     const std::uint8_t* p = info.data();
-    // BITMAPINFOHEADER: width @4, height @8, bit count @14.
+    // BITMAPINFOHEADER: width @4, height @8, bit count @14. A header GetPicture
+    // cannot decode (CZ2) still has its size told.
     const bool matches = bitmapInfo.size() >= 40 &&
                          host::LoadLe(p + 8, 4) == host::LoadLe(bitmapInfo.data() + 4, 4) &&
                          host::LoadLe(p + 12, 4) == host::LoadLe(bitmapInfo.data() + 8, 4) &&
                          host::LoadLe(p + 20, 2) == host::LoadLe(bitmapInfo.data() + 14, 2);
-    text += "\t" + DecodePictureInfo(p) + (matches ? "\tmatches-bitmap" : "\tDIFFERS-FROM-BITMAP");
+    text += "\t" + DecodePictureInfo(p) +
+            (bitmapInfo.empty() ? "\tno-bitmap"
+                                : (matches ? "\tmatches-bitmap" : "\tDIFFERS-FROM-BITMAP"));
   }
   Line(d, text);
 
