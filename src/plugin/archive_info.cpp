@@ -71,8 +71,9 @@ bool BuildListing(FileHandle file, HostBlock& list) {
     EntryPosition position;
     position.entryIndex = i;
     record.position = EncodeEntryPosition(position);
-    record.packedSize = PakEntryAt(index, i).size;
-    record.unpackedSize = RawExtractedSize(head, record.packedSize);
+    const std::uint32_t size = PakEntryAt(index, i).size;
+    record.packedSize = size;
+    record.unpackedSize = RawExtractedSize(head, size);
     FormListedName(index, i, named ? names.Next() : std::string_view(), head, record.fileName);
     StoreRecord(record, reinterpret_cast<HostRecord*>(block.Bytes()) + i);
   }

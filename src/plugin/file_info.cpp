@@ -62,8 +62,9 @@ bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryN
   position.entryIndex = found;
   const std::uint32_t conversion = ConversionBitsOf(entryName);
   record.position = EncodeEntryPosition(position) | conversion;
-  record.packedSize = PakEntryAt(index, found).size;
-  record.unpackedSize = conversion != 0 ? 0 : RawExtractedSize(head, record.packedSize);
+  const std::uint32_t size = PakEntryAt(index, found).size;
+  record.packedSize = size;
+  record.unpackedSize = conversion != 0 ? 0 : RawExtractedSize(head, size);
   // The name as the host asked for it; a 200-byte name fills the field, and
   // the zero crc after it ends the text.
   std::memcpy(record.fileName, entryName, nameLength);
