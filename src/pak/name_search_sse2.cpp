@@ -42,6 +42,9 @@ VESMAR_SSE2_TARGET std::uint32_t SumLanes(__m128i lanes) {
 VESMAR_SSE2_TARGET std::uint32_t FindStoredNameSse2(const char* table, std::size_t length,
                                                     std::uint32_t count, std::string_view key) {
   const std::size_t k = key.size();
+  // A key longer than the whole table matches nothing; the scan below would
+  // start past the table's end.
+  if (k + 1 > length) return FindStoredNamePlain(table, length, count, key);
   if (k < 2) return FindStoredNamePlain(table, length, count, key);
   // The first name has no terminator before it.
   if (StoredNameMatches(std::string_view(table), key)) return 0;

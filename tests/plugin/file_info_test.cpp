@@ -134,6 +134,20 @@ bool Filled(const FileInfoRecord& record, std::uint8_t byte) {
   return true;
 }
 
+// Regression: the vector name search started its scan past the end of a name
+// table shorter than the key, reading beyond the index (seen under ASan).
+TEST(GetFileInfo, NameLongerThanTheWholeNameTableIsNotFound) {
+  kit::PakPlan plan;
+  plan.entries = {{"a", kit::Bytes("first entry bytes")},
+                  {"bb", kit::Bytes("second entry, whole head")}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
+  for (std::size_t length : {3u, 17u, 100u, 200u}) {
+    const std::string name(length, 'b');
+    EXPECT_EQ(kit::DescribeEntry(file.path(), name.c_str()).result, 8) << length;
+  }
+  EXPECT_EQ(kit::DescribeEntry(file.path(), "bb").result, 0);
+}
+
 TEST(GetFileInfo, EarlyFailuresLeaveTheRecordAlone) {
   kit::TempFile file(kit::BuildPak(Numbered()), ".pak");
   Probe input = Call(file.c_str(), "00001", 1);
