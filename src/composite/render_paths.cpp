@@ -3,9 +3,11 @@
 // fails the request rather than showing the image alone.
 #include "composite/render_paths.h"
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "bitmap/scale_rows.h"
 #include "pak/entry_lookup.h"
 #include "placement/cz_to_dib.h"
 
@@ -72,7 +74,7 @@ bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint
   }
   if (!OverlayCzImage(entryBytes, entrySize, {}, composite)) return false;
   if (!CreateDib(DibBitsPerPixel(composite), static_cast<std::uint32_t>(rule.canvasWidth),
-                 static_cast<std::uint32_t>(rule.canvasHeight), true, 0x00, out)) {
+                 static_cast<std::uint32_t>(rule.canvasHeight), false, 0x00, out)) {
     return false;
   }
   const std::int32_t width = DibWidth(composite);
@@ -80,10 +82,25 @@ bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint
   std::int32_t x = 0, y = 0, scaledWidth = 0, scaledHeight = 0;
   // The copy's own outcome does not decide the request: a rectangle clipped
   // away entirely leaves the cleared canvas.
-  if (ScaleValue(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
+  ScaleJob job;
+  const bool drawn =
+      ScaleValue(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
       ScaleValue(rule.offsetY, rule.scaleYNum, rule.scaleYDen, y) &&
       ScaleValue(width, rule.scaleXNum, rule.scaleXDen, scaledWidth) &&
-      ScaleValue(height, rule.scaleYNum, rule.scaleYDen, scaledHeight)) {
+      ScaleValue(height, rule.scaleYNum, rule.scaleYDen, scaledHeight) &&
+      PrepareScaleJob(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight, job);
+  // The canvas is cleared first unless the copy writes every byte of it: a
+  // 32-bit canvas (rows without padding) every pixel of which it covers.
+  const bool coversAll = drawn && DibBitsPerPixel(out) == 32 && job.left == 0 &&
+                         job.right == DibWidth(out) && job.firstRow == 0 &&
+                         job.lastRow == DibHeight(out) - 1;
+  if (!coversAll) {
+    std::memset(DibPixels(out), 0,
+                static_cast<std::size_t>(
+                    DibStride(static_cast<std::uint32_t>(DibWidth(out)), DibBitsPerPixel(out)) *
+                    static_cast<std::uint32_t>(DibHeight(out))));
+  }
+  if (drawn) {
     ScaleDibBilinear(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight);
   }
   return true;

@@ -4,15 +4,18 @@
 // Expectations are drawn independently with the reference pictures of the kit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bitmap/dib.h"
 #include "composite/compose_entry.h"
 #include "composite/compose_fixture.h"
 #include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
+#include "platform/host_memory.h"
 
 namespace {
 
@@ -193,6 +196,15 @@ TEST_P(ScaledOntoCanvasTest, ComposesAtFullSizeThenResamplesIntoAClearedCanvas) 
   Picture expected = kit::BlankPicture(20, 15, bpp);
   kit::ResampleInto(FullSizeComposite(bpp), expected, c.offsetX * c.scaleXNum / c.scaleXDen,
                     c.offsetY * yNum / yDen, 16 * c.scaleXNum / c.scaleXDen, 12 * yNum / yDen);
+  // The canvas block is handed out full of stale bytes, as a heap that
+  // recycles blocks would: whatever the resample leaves must still be black.
+  {
+    const std::size_t canvasBlock =
+        vesmar::kDibPixelOffset + static_cast<std::size_t>(vesmar::DibStride(20, bpp)) * 15;
+    vesmar::HostBlock stale = vesmar::HostBlock::Allocate(canvasBlock);
+    ASSERT_TRUE(stale);
+    std::memset(stale.Bytes(), 0xA5, canvasBlock);
+  }
   ExpectPicture(diffBytes, kPlaced, rule, expected);
 }
 
@@ -202,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{"24-bit base lifted to 32 bits", 32, 3, 4, 0, 0, 4, -3},
                     ScaledCase{"its own vertical scale", 0, 3, 4, 1, 2, -5, 6},
                     ScaledCase{"enlarged past the canvas", 0, 5, 4, 0, 0, -1, -1},
-                    ScaledCase{"2/2 is a scale, not plain", 0, 2, 2, 0, 0, -2, 1}));
+                    ScaledCase{"2/2 is a scale, not plain", 0, 2, 2, 0, 0, -2, 1},
+                    ScaledCase{"32 bits covering the canvas exactly", 32, 5, 4, 0, 0, 0, 0},
+                    ScaledCase{"32 bits past every edge", 32, 6, 4, 0, 0, -1, -1},
+                    ScaledCase{"32 bits one column short", 32, 5, 4, 0, 0, 1, 0},
+                    ScaledCase{"32 bits one row short", 32, 5, 4, 0, 0, 0, 1}));
 
 TEST_F(ComposeWithRuleTest, TwoOverTwoClipsTheEntryToTheBaseUnlikeOnePlacement) {
   // The differential reaches past the base's right edge: composed at full
