@@ -4,7 +4,7 @@
 # entries, and the listings; every output must be byte-identical to the Linux
 # build's. Then what only Windows can get wrong: standard output in binary
 # mode, replacing read-only files, folders with spaces and beyond 260
-# characters. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
+# characters, and Japanese folder and archive names under a Western code page. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 # (both already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
 native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
@@ -106,3 +106,21 @@ for i in $(seq 1 12); do deep+="/a-folder-with-a-rather-long-name-$i"; done
 wvesmar extract samples/misc/audio.pak -q -o "$deep" || fail "cannot extract into a deep folder"
 diff -r "$deep" native/raw/samples/misc/audio >/dev/null || fail "the deep folder's files differ"
 echo "wine_e2e: standard output, overwrite rules and long paths behave under Wine"
+
+# Japanese folder and archive names under a Western code page: the C locale
+# (C.UTF-8, so that Wine can still name the Unix files) gives ANSI code page
+# 1252, in which the ANSI exports cannot be given such a path; this works only
+# through the Unicode exports. Shift-JIS entry names come out decoded.
+western() { LANG=C.UTF-8 LC_ALL=C.UTF-8 wvesmar "$@"; }
+jp="日本語/キャラ"
+mkdir -p "$jp"
+cp samples/misc/names.pak "$jp/絵.pak"
+"$native/tools/vesmar" list --json "$jp/絵.pak" >jp-native.json
+western list --json "$jp/絵.pak" | tr -d '\r' >jp-wine.json || fail "cannot list $jp/絵.pak"
+cmp -s jp-native.json jp-wine.json || fail "the listing under a Japanese path differs"
+western extract "$jp/絵.pak" -q -o "$jp/出力" || fail "cannot extract $jp/絵.pak"
+[ -f "$jp/出力/テスト.CZ1" ] || fail "テスト.CZ1 was not written: $(ls "$jp/出力")"
+diff -r "$jp/出力" native/raw/samples/misc/names >/dev/null || fail "the Japanese-named files differ"
+western extract "$jp/絵.pak" テスト.bmpA -q -o "$jp/絵" || fail "cannot convert テスト"
+[ -f "$jp/絵/テスト.bmp" ] || fail "テスト.bmp was not written"
+echo "wine_e2e: Japanese paths and names work through the Unicode exports under LANG=C"

@@ -1,5 +1,5 @@
 // Decodes the plug-in's records and lists an archive through its exports. The
-// host trusts nothing in a record beyond its 428 bytes: names are cut at the
+// host trusts nothing in a record beyond its own size: names are cut at the
 // field's end even when the terminator is missing.
 #include "archive_listing.h"
 
@@ -15,25 +15,33 @@
 
 namespace vesmar_cli {
 
-namespace {
-
-std::uint32_t U32At(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
+  vesmar::FileInfoRecord fields;
+  std::memcpy(&fields, record, sizeof fields);
+  EntryRecord entry;
+  std::memcpy(entry.method, fields.method, 8);
+  entry.position = static_cast<std::uint32_t>(fields.position);
+  entry.packedSize = static_cast<std::uint32_t>(fields.packedSize);
+  entry.unpackedSize = static_cast<std::uint32_t>(fields.unpackedSize);
+  std::size_t length = 0;
+  while (length < vesmar::kRecordNameSize && fields.fileName[length] != 0) ++length;
+  entry.rawName.assign(fields.fileName, length);
+  entry.fileName = DecodedName(entry.rawName);
+  return entry;
 }
 
-}  // namespace
-
-EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
+EntryRecord DecodeFileInfoRecordW(const std::uint8_t* record) {
+  vesmar::FileInfoRecordW fields;
+  std::memcpy(&fields, record, sizeof fields);
   EntryRecord entry;
-  std::memcpy(entry.method, record, 8);
-  entry.position = U32At(record + 8);
-  entry.packedSize = U32At(record + 12);
-  entry.unpackedSize = U32At(record + 16);
-  const char* name = reinterpret_cast<const char*>(record + 224);
+  std::memcpy(entry.method, fields.method, 8);
+  entry.position = static_cast<std::uint32_t>(fields.position);
+  entry.packedSize = static_cast<std::uint32_t>(fields.packedSize);
+  entry.unpackedSize = static_cast<std::uint32_t>(fields.unpackedSize);
   std::size_t length = 0;
-  while (length < 200 && name[length] != 0) ++length;
-  entry.rawName.assign(name, length);
+  while (length < vesmar::kRecordNameSize && fields.fileName[length] != 0) ++length;
+  const std::u16string name(fields.fileName, length);
+  entry.rawName = StoredNameOfWide(name);
   entry.fileName = DecodedName(entry.rawName);
   return entry;
 }

@@ -1,5 +1,5 @@
 // The host's view of an archive: the records GetArchiveInfo and GetFileInfo
-// return, decoded from their 428-byte layout, and the checks a host makes on
+// return, decoded from this build's layouts, and the checks a host makes on
 // the archive file before it asks the plug-in (so errors can say what is wrong).
 #pragma once
 
@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "plugin/file_info_record.h"
 #include "plugin_api.h"
 #include "stored_names.h"
 
 namespace vesmar_cli {
 
-constexpr std::size_t kFileInfoRecordSize = 428;
+using vesmar::kFileInfoRecordSize;   // this build's ANSI record: 428 bytes (448 in 64-bit Windows)
+using vesmar::kFileInfoRecordWSize;  // and its Unicode twin: 828 (848)
 
 struct EntryRecord {
   std::size_t listIndex = 0;  // place in the listing, 0-based
@@ -24,7 +26,10 @@ struct EntryRecord {
   std::string fileName;  // the same decoded (code page 932) to UTF-8, for people and files
 };
 
+// A record of the ANSI exports (name as stored bytes) or of the Unicode ones
+// (name decoded by the plug-in); both give the same EntryRecord.
 EntryRecord DecodeFileInfoRecord(const std::uint8_t* record);
+EntryRecord DecodeFileInfoRecordW(const std::uint8_t* record);
 
 // The method bytes for people: up to the last nonzero byte, unprintable bytes as \xNN.
 std::string MethodText(const EntryRecord& entry);

@@ -1,6 +1,7 @@
-// The plug-in as a host sees it: a table of its seven exports plus the two
-// memory functions that release and measure the blocks it hands out. Filled by
-// the one loader file of the operating system; nothing else knows how.
+// The plug-in as a host sees it: a table of its exports, ANSI and Unicode,
+// plus the two memory functions that release and measure the blocks it hands
+// out. Filled by the one loader file of the operating system; nothing else
+// knows how. The Unicode ones may be missing from an older vesmar.spi.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +20,19 @@ struct PluginApi {
   decltype(&::GetFile) getFile = nullptr;
   decltype(&::IsSupportedPicture) isSupportedPicture = nullptr;
   decltype(&::GetPicture) getPicture = nullptr;
+  decltype(&::IsSupportedW) isSupportedW = nullptr;
+  decltype(&::GetArchiveInfoW) getArchiveInfoW = nullptr;
+  decltype(&::GetFileInfoW) getFileInfoW = nullptr;
+  decltype(&::GetFileW) getFileW = nullptr;
+  decltype(&::GetPictureW) getPictureW = nullptr;
   void (*freeBlock)(void* block) = nullptr;         // LocalFree
   std::size_t (*blockSize)(void* block) = nullptr;  // LocalSize
   std::string origin;                               // where the plug-in came from, for messages
+
+  bool HasUnicodeExports() const {
+    return isSupportedW != nullptr && getArchiveInfoW != nullptr && getFileInfoW != nullptr &&
+           getFileW != nullptr && getPictureW != nullptr;
+  }
 };
 
 // `path` empty means the default: the linked library on Linux, vesmar.spi

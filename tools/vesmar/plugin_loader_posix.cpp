@@ -26,6 +26,11 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
   api.getFile = &::GetFile;
   api.isSupportedPicture = &::IsSupportedPicture;
   api.getPicture = &::GetPicture;
+  api.isSupportedW = &::IsSupportedW;
+  api.getArchiveInfoW = &::GetArchiveInfoW;
+  api.getFileInfoW = &::GetFileInfoW;
+  api.getFileW = &::GetFileW;
+  api.getPictureW = &::GetPictureW;
   api.freeBlock = &FreeBlock;
   api.blockSize = &BlockSize;
   api.origin = "libvesmar.so (linked)";

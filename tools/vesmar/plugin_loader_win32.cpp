@@ -1,8 +1,13 @@
-// Windows build: loads vesmar.spi as a Susie host does, with LoadLibraryA and
-// GetProcAddress, from --plugin or from beside the executable. The library is
-// never unloaded: the process ends soon after and blocks may still be held.
+// Windows build: loads the plug-in as a Susie host does, with LoadLibraryW and
+// GetProcAddress, from --plugin or from beside the executable (vesmar.spi for
+// the 32-bit vesmar.exe, vesmar.sph for the 64-bit one); the Unicode exports
+// are taken when present. The library is never unloaded: the process
+// ends soon after and blocks may still be held.
 #include <windows.h>
 
+#include <string>
+
+#include "platform/utf_text.h"
 #include "plugin_api.h"
 
 namespace vesmar_cli {
@@ -15,13 +20,25 @@ std::size_t BlockSize(void* block) {
   return ::LocalSize(static_cast<HLOCAL>(block));
 }
 
-std::string BesideExecutable(const char* fileName) {
-  char buffer[MAX_PATH + 1] = {};
-  DWORD length = ::GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return fileName;
-  std::string path(buffer, length);
-  std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? fileName : path.substr(0, slash + 1) + fileName;
+std::wstring Wide(const std::string& text) {
+  std::u16string wide;
+  if (!vesmar::Utf8ToUtf16(text, wide)) return std::wstring();
+  return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string utf8;
+  vesmar::Utf16ToUtf8(std::u16string(text.begin(), text.end()), utf8);
+  return utf8;
+}
+
+std::wstring BesideExecutable(const wchar_t* fileName) {
+  std::wstring buffer(32768, L'\0');
+  DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return fileName;
+  buffer.resize(length);
+  std::size_t slash = buffer.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? fileName : buffer.substr(0, slash + 1) + fileName;
 }
 
 template <typename Fn>
@@ -38,15 +55,18 @@ bool Resolve(HMODULE module, const char* name, Fn& target, std::string& missing)
 }  // namespace
 
 bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
-  std::string file = path.empty() ? BesideExecutable("vesmar.spi") : path;
-  HMODULE module = ::LoadLibraryA(file.c_str());
+  constexpr const wchar_t* kBeside = sizeof(void*) == 8 ? L"vesmar.sph" : L"vesmar.spi";
+  const std::wstring wide = path.empty() ? BesideExecutable(kBeside) : Wide(path);
+  const std::string file = path.empty() ? Utf8(wide) : path;
+  HMODULE module = wide.empty() ? nullptr : ::LoadLibraryW(wide.c_str());
   if (module == nullptr) {
     DWORD code = ::GetLastError();
     error = "cannot load the plug-in " + file;
     if (code == ERROR_MOD_NOT_FOUND) {
       error += ": not found (give its path with --plugin)";
     } else if (code == ERROR_BAD_EXE_FORMAT) {
-      error += ": not a 32-bit Windows DLL";
+      error += sizeof(void*) == 8 ? ": not a 64-bit Windows DLL (vesmar.sph)"
+                                  : ": not a 32-bit Windows DLL (vesmar.spi)";
     } else {
       error += " (Windows error " + std::to_string(code) + ")";
     }
@@ -64,6 +84,20 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
     error = "the plug-in " + file + " lacks the export(s) " + missing;
     ::FreeLibrary(module);
     return false;
+  }
+  // The Unicode exports are optional: without them the ANSI ones are used.
+  std::string absent;
+  bool unicode = Resolve(module, "IsSupportedW", api.isSupportedW, absent);
+  unicode = Resolve(module, "GetArchiveInfoW", api.getArchiveInfoW, absent) && unicode;
+  unicode = Resolve(module, "GetFileInfoW", api.getFileInfoW, absent) && unicode;
+  unicode = Resolve(module, "GetFileW", api.getFileW, absent) && unicode;
+  unicode = Resolve(module, "GetPictureW", api.getPictureW, absent) && unicode;
+  if (!unicode) {
+    api.isSupportedW = nullptr;
+    api.getArchiveInfoW = nullptr;
+    api.getFileInfoW = nullptr;
+    api.getFileW = nullptr;
+    api.getPictureW = nullptr;
   }
   api.freeBlock = &FreeBlock;
   api.blockSize = &BlockSize;

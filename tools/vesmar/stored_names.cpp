@@ -12,6 +12,17 @@ std::string DecodedName(const std::string& rawName) {
   return text;
 }
 
+std::u16string WideNameOf(const std::string& rawName) {
+  return vesmar::DecodeEntryName(rawName);
+}
+
+std::string StoredNameOfWide(const std::u16string& name) {
+  std::string bytes;
+  if (vesmar::EncodeEntryName(name, bytes)) return bytes;
+  vesmar::Utf16ToUtf8(name, bytes);
+  return bytes;
+}
+
 bool StoredNameOf(const std::string& text, std::string& rawName) {
   std::u16string wide;
   return vesmar::Utf8ToUtf16(text, wide) && vesmar::EncodeEntryName(wide, rawName);

@@ -14,4 +14,9 @@ std::string DecodedName(const std::string& rawName);
 // The inverse, for names typed by the user; false when a character has no code.
 bool StoredNameOf(const std::string& text, std::string& rawName);
 
+// The decoded UTF-16 name of the Unicode exports, and back. A name the codec
+// cannot encode (never one the plug-in listed) keeps its UTF-8 bytes.
+std::u16string WideNameOf(const std::string& rawName);
+std::string StoredNameOfWide(const std::u16string& name);
+
 }  // namespace vesmar_cli
