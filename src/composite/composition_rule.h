@@ -47,14 +47,6 @@ struct RuleInputs {
   std::uint32_t position;          // the EntryPosition of the request
 };
 
-// The guard shared by the rule functions: a valid CZ header whose extension
-// (where the bounds are) is announced and present. The tail is optional.
-bool ReadRuleHeader(const RuleInputs& inputs, CzHeader& header);
-
-// The tail shared by the rule functions: no match when nothing was set; an
-// image is never its own base.
-bool FinishRuleMatch(CompositionRule& rule, const char* nameBuffer);
-
 bool MatchRulesProfile0(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule);
 bool MatchRulesProfile1(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule);
 bool MatchRulesProfile2(const RuleInputs& inputs, TitleProfile profile, CompositionRule& rule);

@@ -1,7 +1,7 @@
 // The guard and the tail that the three rule functions share.
 #include <cstring>
 
-#include "composite/composition_rule.h"
+#include "composite/rules/rule_common.h"
 #include "cz/cz_header.h"
 
 namespace vesmar {

@@ -4,6 +4,7 @@
 #include "composite/rules/rule_rows.h"
 
 #include "composite/name_pattern.h"
+#include "composite/rules/rule_common.h"
 #include "composite/title_profile.h"
 
 namespace vesmar {

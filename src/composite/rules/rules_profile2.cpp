@@ -7,6 +7,7 @@
 
 #include "composite/composition_rule.h"
 #include "composite/name_pattern.h"
+#include "composite/rules/rule_common.h"
 #include "composite/rules/rules_profile2_tables.h"
 #include "composite/title_profile.h"
 #include "pak/entry_number.h"
