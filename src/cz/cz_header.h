@@ -40,6 +40,28 @@ struct CzHeader {
   bool complete = false;      // every announced part present
 };
 
+// The size a whole picture is shown at: its bounds when both are set, else
+// its crop when both are set, else its own size (absent fields are 0).
+struct CzPictureSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+inline CzPictureSize PictureSizeOf(const CzHeader& header) {
+  if (header.boundsWidth != 0 && header.boundsHeight != 0) {
+    return {header.boundsWidth, header.boundsHeight};
+  }
+  if (header.cropWidth != 0 && header.cropHeight != 0) {
+    return {header.cropWidth, header.cropHeight};
+  }
+  return {header.width, header.height};
+}
+
+// The depth a picture decodes to: palette pictures expand to 32 bits.
+inline std::uint16_t DecodedDepthOf(const CzHeader& header) {
+  return header.bitsPerPixel == 8 ? std::uint16_t{32} : header.bitsPerPixel;
+}
+
 struct CzPalette {
   std::uint8_t rgba[256][4] = {};  // R, G, B, A as stored
 };

@@ -27,22 +27,15 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   if (!ParseCzHeader(data, length, position, header) || !header.complete) return Failure;
   if (placement.scaleX.den == 0 || placement.scaleY.den == 0) return Failure;
 
-  std::int64_t depth = header.bitsPerPixel == 8 ? 32 : header.bitsPerPixel;
+  std::int64_t depth = DecodedDepthOf(header);
   if (canvas.depth != 0) depth = canvas.depth;
   // Only 24 and 32 bits can be drawn; refuse others before allocating.
   if (depth != 24 && depth != 32) return Failure;
 
-  // Bounds, else crop, else the image's own size; fields absent are 0.
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
-  std::uint32_t baseWidth = header.width, baseHeight = header.height;
-  if (header.boundsWidth != 0 && header.boundsHeight != 0) {
-    baseWidth = header.boundsWidth;
-    baseHeight = header.boundsHeight;
-  } else if (header.cropWidth != 0 && header.cropHeight != 0) {
-    baseWidth = header.cropWidth;
-    baseHeight = header.cropHeight;
-  }
+  const CzPictureSize base = PictureSizeOf(header);
+  const std::uint32_t baseWidth = base.width, baseHeight = base.height;
 
   std::uint64_t width = static_cast<std::uint32_t>(canvas.width);
   std::uint64_t height = static_cast<std::uint32_t>(canvas.height);

@@ -107,18 +107,11 @@ ResultCode GetPictureInfoBody(const PictureRequest& request, PictureInfoRecord& 
   std::size_t position = 0;
   CzHeader header;
   if (!ParseCzHeader(image, length, position, header) || !header.complete) return UnknownFormat;
-  // As the decode sizes its bitmap: bounds, else crop, else the image's own.
-  std::int32_t width = header.width, height = header.height;
-  if (header.boundsWidth != 0 && header.boundsHeight != 0) {
-    width = header.boundsWidth;
-    height = header.boundsHeight;
-  } else if (header.cropWidth != 0 && header.cropHeight != 0) {
-    width = header.cropWidth;
-    height = header.cropHeight;
-  }
-  info.width = width;
-  info.height = height;
-  info.colorDepth = static_cast<std::int16_t>(header.bitsPerPixel == 8 ? 32 : header.bitsPerPixel);
+  // The size the decode gives its bitmap.
+  const CzPictureSize size = PictureSizeOf(header);
+  info.width = static_cast<std::int32_t>(size.width);
+  info.height = static_cast<std::int32_t>(size.height);
+  info.colorDepth = static_cast<std::int16_t>(DecodedDepthOf(header));
   return Success;
 }
 
