@@ -15,16 +15,29 @@
 
 namespace vesmar_cli {
 
-EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
-  vesmar::FileInfoRecord fields;
-  std::memcpy(&fields, record, sizeof fields);
+namespace {
+
+// The fields both record families share, and the stored name's length within
+// its field (cut at the field's end when the terminator is missing).
+template <typename Record>
+EntryRecord DecodeCommonFields(const Record& fields, std::size_t& nameLength) {
   EntryRecord entry;
   std::memcpy(entry.method, fields.method, 8);
   entry.position = static_cast<std::uint32_t>(fields.position);
   entry.packedSize = static_cast<std::uint32_t>(fields.packedSize);
   entry.unpackedSize = static_cast<std::uint32_t>(fields.unpackedSize);
+  nameLength = 0;
+  while (nameLength < vesmar::kRecordNameSize && fields.fileName[nameLength] != 0) ++nameLength;
+  return entry;
+}
+
+}  // namespace
+
+EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
+  vesmar::FileInfoRecord fields;
+  std::memcpy(&fields, record, sizeof fields);
   std::size_t length = 0;
-  while (length < vesmar::kRecordNameSize && fields.fileName[length] != 0) ++length;
+  EntryRecord entry = DecodeCommonFields(fields, length);
   entry.rawName.assign(fields.fileName, length);
   entry.fileName = DecodedName(entry.rawName);
   return entry;
@@ -33,15 +46,9 @@ EntryRecord DecodeFileInfoRecord(const std::uint8_t* record) {
 EntryRecord DecodeFileInfoRecordW(const std::uint8_t* record) {
   vesmar::FileInfoRecordW fields;
   std::memcpy(&fields, record, sizeof fields);
-  EntryRecord entry;
-  std::memcpy(entry.method, fields.method, 8);
-  entry.position = static_cast<std::uint32_t>(fields.position);
-  entry.packedSize = static_cast<std::uint32_t>(fields.packedSize);
-  entry.unpackedSize = static_cast<std::uint32_t>(fields.unpackedSize);
   std::size_t length = 0;
-  while (length < vesmar::kRecordNameSize && fields.fileName[length] != 0) ++length;
-  const std::u16string name(fields.fileName, length);
-  entry.rawName = StoredNameOfWide(name);
+  EntryRecord entry = DecodeCommonFields(fields, length);
+  entry.rawName = StoredNameOfWide(std::u16string(fields.fileName, length));
   entry.fileName = DecodedName(entry.rawName);
   return entry;
 }
