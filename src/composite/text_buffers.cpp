@@ -1,10 +1,11 @@
-// Lower-casing and cutting of the names and paths the rules read. Only the
-// letters A-Z are folded; every other byte passes unchanged.
+// Lower-casing and cutting of the names and paths the rules read. Names fold
+// as every lookup folds them (platform/name_case.h); paths fold A-Z wherever
+// they stand, since they come in the host's encoding, not code page 932.
 #include "composite/text_buffers.h"
 
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "platform/name_case.h"
 
 namespace vesmar {
 
@@ -27,9 +28,10 @@ bool FillNameBuffer(const char* entryName, char (&buffer)[kNameBufferSize]) {
   // The longest name that fits leaves room for its terminator.
   const std::size_t length = strnlen(entryName, kNameBufferSize);
   if (length >= kNameBufferSize) return false;
+  std::memcpy(buffer, entryName, length);
+  FoldNameCase(buffer, length);
   char* lastDot = nullptr;
   for (std::size_t i = 0; i < length; ++i) {
-    buffer[i] = FoldAsciiLetter(entryName[i]);
     if (buffer[i] == '.') lastDot = &buffer[i];
   }
   if (lastDot != nullptr) *lastDot = '\0';
@@ -37,7 +39,7 @@ bool FillNameBuffer(const char* entryName, char (&buffer)[kNameBufferSize]) {
 }
 
 bool EqualIgnoringCase(const char* a, const char* b) {
-  return a != nullptr && b != nullptr && EqualAsciiFolded(a, b);
+  return a != nullptr && b != nullptr && EqualNamesFolded(a, b);
 }
 
 }  // namespace vesmar

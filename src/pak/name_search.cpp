@@ -3,7 +3,7 @@
 #include "pak/name_search.h"
 
 #include "pak/name_table.h"
-#include "platform/ascii_case.h"
+#include "platform/name_case.h"
 
 namespace vesmar {
 
@@ -17,9 +17,10 @@ bool StoredNameMatches(std::string_view stored, std::string_view key) {
   if (stored.size() < key.size()) return false;
   if (stored.size() > key.size() && stored[key.size()] != '.') return false;
   // Names in one archive tend to share their start and differ at the end.
+  // Folding the last byte alone admits more than the walk does, never less.
   if (!key.empty() && FoldAsciiLetter(stored[key.size() - 1]) != FoldAsciiLetter(key.back()))
     return false;
-  if (!EqualAsciiFolded(stored.substr(0, key.size()), key)) return false;
+  if (!EqualNamesFolded(stored.substr(0, key.size()), key)) return false;
   return CutAtLastDot(stored).size() == key.size();
 }
 

@@ -1,6 +1,6 @@
 // Finding the first stored name that equals a lookup key once cut at its last
-// '.', ASCII letters compared without case. The plain walk goes name by name;
-// the SSE2 search tests sixteen places at a time and gives the same answer.
+// '.', compared as platform/name_case.h says. The plain walk goes name by
+// name; the SSE2 search tests sixteen places at a time and gives the same answer.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,8 @@ namespace vesmar {
 // The text up to its last '.', or all of it: a request's lookup key.
 std::string_view CutAtLastDot(std::string_view text);
 
-// Whether `stored`, cut at its last '.', equals `key` without regard to case.
+// Whether `stored`, cut at its last '.', equals `key` without regard to the
+// case of its single-byte letters.
 bool StoredNameMatches(std::string_view stored, std::string_view key);
 
 // The index of the first of the `count` names in `table` (`length` bytes, as

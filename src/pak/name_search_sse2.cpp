@@ -1,7 +1,8 @@
 // The name search sixteen places at a time. A place q is a candidate end of
 // the key when the byte there ends the name or is a '.', the two bytes before
-// it equal the key's last two characters (case folded) and the byte k + 1
-// before it ends the previous name; only candidates are compared in full.
+// it equal the key's last two bytes (each folded as if it stood alone) and
+// the byte k + 1 before it ends the previous name; only candidates are
+// compared in full, by the rule of whole names.
 #include "pak/name_search.h"
 
 #if VESMAR_SSE2_CODE
@@ -9,13 +10,16 @@
 
 #include <cstring>
 
+#include "platform/name_case.h"
+
 namespace vesmar {
 namespace {
 
-// A key character as a test on bytes: (byte | fold) == value holds exactly
-// for the character and, when it is a letter, its other case.
+// A key byte as a test on bytes: (byte | fold) == value holds exactly for the
+// byte and, when it is a letter, its other case. Whether the letter is a
+// trail byte, which must be equal, is left to the full comparison.
 VESMAR_SSE2_TARGET void FoldedTest(char c, __m128i& fold, __m128i& value) {
-  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+  const char lower = FoldAsciiLetter(c);
   const bool letter = lower >= 'a' && lower <= 'z';
   fold = _mm_set1_epi8(letter ? 0x20 : 0);
   value = _mm_set1_epi8(lower);

@@ -1,10 +1,11 @@
-// Small comparisons of names the host passes in: ASCII letters folded, every
-// other byte compared as it is.
+// Small comparisons of names the host passes in with ASCII constants: letters
+// folded, every other byte compared as it is. A text equal to an ASCII
+// constant holds no lead byte, so no trail byte is ever folded here.
 #pragma once
 
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "platform/name_case.h"
 
 namespace vesmar {
 

@@ -1,10 +1,12 @@
-// The texts the rules read: lower-casing of A-Z only, the cut at the last
-// '.', the zero-filled name buffer and paths kept whole at any length.
+// The texts the rules read: lower-casing of A-Z only (in names only where a
+// letter is a character of its own), the cut at the last '.', the zero-filled
+// name buffer and paths kept whole at any length.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "composite/name_pattern.h"
 #include "composite/text_buffers.h"
 
 namespace {
@@ -24,6 +26,28 @@ TEST(FillNameBuffer, OnlyAsciiLettersAreFolded) {
   char buffer[kNameBufferSize];
   ASSERT_TRUE(vesmar::FillNameBuffer("A_Z@[\xC4\xE4]", buffer));
   EXPECT_STREQ(buffer, "a_z@[\xC4\xE4]");
+}
+
+// The trail byte of katakana A (83 41) is no letter to the patterns; the
+// letters after it, and after half-width katakana, are.
+TEST(FillNameBuffer, TrailBytesAreNotFolded) {
+  char buffer[kNameBufferSize];
+  ASSERT_TRUE(vesmar::FillNameBuffer("BG\x83\x41X\xB1Y.CZ", buffer));
+  const char expected[] = "bg\x83\x41x\xB1y\0cz";
+  EXPECT_EQ(std::memcmp(buffer, expected, sizeof expected), 0);
+  EXPECT_FALSE(vesmar::MatchNamePattern(buffer, "bg?ax?y"));
+  EXPECT_TRUE(vesmar::MatchNamePattern(buffer, "bg?Ax?y"));
+}
+
+// Paths are not code page 932 text in every host (UTF-8 in the W exports and
+// on Linux), so every A-Z in them is folded, after any byte.
+TEST(RulePathText, EveryLetterOfAPathIsFolded) {
+  // 日本語 in UTF-8: read as code page 932, its last byte, 0x9E, would lead
+  // a character with the 'E' after it.
+  EXPECT_EQ(vesmar::RulePathText("/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
+                                 "EventCG.pak"),
+            "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
+            "eventcg");
 }
 
 TEST(FillNameBuffer, NameWithoutDotIsKeptWhole) {
@@ -49,6 +73,11 @@ TEST(RulePathText, WholePathLowerCasedAndCutAtTheLastDot) {
   EXPECT_EQ(vesmar::RulePathText(nullptr), "");
   const std::string longPath = std::string(400, 'D') + "\\SYSCG.pak";
   EXPECT_EQ(vesmar::RulePathText(longPath.c_str()), std::string(400, 'd') + "\\syscg");
+}
+
+TEST(EqualIgnoringCase, ComparesAsTheLookupDoes) {
+  EXPECT_TRUE(vesmar::EqualIgnoringCase("\x83\x41#KURO", "\x83\x41#kuro"));
+  EXPECT_FALSE(vesmar::EqualIgnoringCase("\x83\x41#kuro", "\x83\x61#kuro"));
 }
 
 TEST(EqualIgnoringCase, WholeStringsOnly) {

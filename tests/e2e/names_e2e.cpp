@@ -105,5 +105,34 @@ TEST(JapaneseNames, ListedNamesTypedBackFindTheirEntries) {
   EXPECT_EQ(FilesUnder(out.path()), (std::vector<std::string>{kTesutoUtf8 + ".CZ0"}));
 }
 
+// 、 is 81 41 and ∥ is 81 61, ア 83 41 and ヂ 83 61: their trail bytes are
+// letters, yet each name is its own, asked for by name or extracted whole.
+TEST(JapaneseNames, TrailBytesThatAreLettersDoNotConfuseNames) {
+  ScratchDir dir;
+  const std::string archive = dir / "a.pak";
+  kit::PakPlan plan;
+  plan.entries.push_back({"\x81\x41.DATA", kit::Bytes("bytes of the comma"), {}, {}});
+  plan.entries.push_back({"\x81\x61.DATA", kit::Bytes("bytes of the parallel sign"), {}, {}});
+  plan.entries.push_back({"\x83\x41.DATA", kit::Bytes("bytes of the letter a"), {}, {}});
+  plan.entries.push_back({"\x83\x61.DATA", kit::Bytes("bytes of the letter di"), {}, {}});
+  WriteFile(archive, kit::BuildPak(plan));
+  const std::string parallel = "\xe2\x88\xa5.DATA";  // ∥.DATA
+  const std::string di = "\xe3\x83\x82.DATA";        // ヂ.DATA
+
+  CliResult one = RunVesmar({"extract", archive, parallel, "-O"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "bytes of the parallel sign");
+  CliResult other = RunVesmar({"extract", archive, di, "-O"});
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(other.out, "bytes of the letter di");
+
+  const std::string out = dir / "out";
+  CliResult files = RunVesmar({"extract", archive, parallel, di, "-o", out, "-q"});
+  ASSERT_EQ(files.status, 0) << files.err;
+  EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{parallel, di}));
+  EXPECT_EQ(ReadFile(out + "/" + parallel), kit::Bytes("bytes of the parallel sign"));
+  EXPECT_EQ(ReadFile(out + "/" + di), kit::Bytes("bytes of the letter di"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,8 +1,11 @@
 // The vector name search against the plain walk: random tables of names with
-// dots, mixed case and shared starts, keys taken from them and altered, and
-// bytes after the table that look like names but must never be found.
+// dots, mixed case and shared starts, ASCII and Shift-JIS, keys taken from
+// them and altered, and bytes after the table that look like names but must
+// never be found; and every name whose trail byte is a letter finding itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,6 +116,100 @@ TEST(NameSearch, FirstMatchWinsAndCaseAndExtensionsAreIgnored) {
         << c.key;
     EXPECT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, c.key), c.expected)
         << c.key;
+  }
+}
+
+// Units of Shift-JIS names: characters whose trail byte is a letter (ア ヂ
+// 、 ∥), one whose trail is a lead byte (ャ), half-width katakana, a kanji,
+// a lone lead byte, and ASCII.
+std::string RandomJapaneseName(std::mt19937& random) {
+  static const char* const kUnits[] = {"\x83\x41", "\x83\x61", "\x81\x41", "\x81\x61",
+                                       "\x83\x83", "\xB1",     "\x88\x9F", "\x83",
+                                       "a",        "B",        ".",        "_"};
+  std::string name = random() % 4 == 0 ? "bg\x83\x41" : "";  // shared starts
+  const std::size_t units = random() % 22;
+  for (std::size_t i = 0; i < units; ++i) name += kUnits[random() % std::size(kUnits)];
+  return name;
+}
+
+TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsInJapaneseNames) {
+#if VESMAR_SSE2_CODE
+  if (!HasSse2()) GTEST_SKIP() << "no SSE2 on this processor";
+  std::mt19937 random(932);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> names(1 + random() % 120);
+    for (std::string& name : names) name = RandomJapaneseName(random);
+    const Table table = MakeTable(names, random);
+    for (int probe = 0; probe < 20; ++probe) {
+      // Letters flipped anywhere, trail bytes included.
+      const std::string key = KeyLike(names[random() % names.size()], random);
+      const std::uint32_t plain =
+          FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
+      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
+          << "round " << round << " probe " << probe;
+    }
+  }
+#else
+  GTEST_SKIP() << "no vector search in this build";
+#endif
+}
+
+// For every lead byte and every letter as its trail, the two names that
+// differ only in that letter's case each find themselves, by either search:
+// after starts of 0 to 17 bytes (keys of 2 to 19) and with the table shifted
+// by 0 to 16 bytes, so the keys end at every place of a 16-byte load.
+TEST(NameSearch, NamesWhoseTrailBytesAreTwinLettersFindThemselves) {
+  std::mt19937 random(5);
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead == 0xA0) lead = 0xE0;
+    for (std::size_t shift = 0; shift <= 16; ++shift) {
+      std::vector<std::string> names = {std::string(shift, 'f')};
+      for (char trail = 'A'; trail <= 'Z'; ++trail) {
+        const std::string start(static_cast<std::size_t>(trail - 'A') % 18, 'q');
+        const std::string upper = start + static_cast<char>(lead) + trail;
+        const std::string lower = start + static_cast<char>(lead) + static_cast<char>(trail + 0x20);
+        names.push_back((trail & 1) != 0 ? upper : lower);
+        names.push_back((trail & 1) != 0 ? lower : upper);
+      }
+      const Table table = MakeTable(names, random);
+      for (std::uint32_t i = 1; i < names.size(); ++i) {
+        ASSERT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, names[i]), i)
+            << "lead " << lead << " shift " << shift;
+        ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, names[i]), i)
+            << "lead " << lead << " shift " << shift;
+      }
+    }
+  }
+}
+
+// Names of ASCII alone are matched as before names became character-aware:
+// every letter folded, wherever it stands.
+std::uint32_t FirstFoldingEveryLetter(const std::vector<std::string>& names,
+                                      const std::string& key) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; };
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    const std::string_view cut = CutAtLastDot(names[i]);
+    if (cut.size() == key.size() &&
+        std::equal(cut.begin(), cut.end(), key.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return i;
+    }
+  }
+  return static_cast<std::uint32_t>(names.size());
+}
+
+TEST(NameSearch, AsciiNamesMatchAsWhenEveryLetterFolded) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> names(1 + random() % 60);
+    for (std::string& name : names) name = RandomName(random);
+    const Table table = MakeTable(names, random);
+    for (int probe = 0; probe < 20; ++probe) {
+      const std::string key = KeyLike(names[random() % names.size()], random);
+      ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, key),
+                FirstFoldingEveryLetter(names, key))
+          << "key '" << key << "' round " << round;
+    }
   }
 }
 

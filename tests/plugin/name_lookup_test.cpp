@@ -234,6 +234,43 @@ TEST(TwinNames, SampleHoldsDistinctCharacters) {
   for (const TwinPair& pair : sample) EXPECT_TRUE(BothAreCharacters(pair)) << int(pair.lead);
 }
 
+TEST(TwinNames, EveryListedNameFindsItsOwnEntryThroughAnsi) {
+  const kit::PakPlan plan = TwinPlan();
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
+  const kit::Listing listing = kit::ListArchive(file.path());
+  ASSERT_EQ(listing.result, 0);
+  ASSERT_EQ(listing.records.size(), plan.entries.size() + 1);
+  for (std::uint32_t i = 0; i < plan.entries.size(); ++i) {
+    const std::string name = kit::NameOf(listing.records[i]);
+    const kit::Described d = kit::DescribeEntry(file.path(), name.c_str());
+    ASSERT_EQ(d.result, 0) << Hex(name.data(), name.size());
+    EXPECT_EQ(d.record.position, i) << Hex(name.data(), name.size());
+    const kit::Extracted out =
+        kit::ExtractEntry(file.path(), static_cast<std::uint32_t>(d.record.position));
+    ASSERT_EQ(out.result, 0) << i;
+    EXPECT_EQ(out.bytes, plan.entries[i].bytes) << Hex(name.data(), name.size());
+  }
+}
+
+TEST(TwinNames, EveryListedNameFindsItsOwnEntryThroughW) {
+  const kit::PakPlan plan = TwinPlan();
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
+  const std::u16string path = kit::Utf16(file.path());
+  const kit::ListingW listing = kit::ListArchiveW(path);
+  ASSERT_EQ(listing.result, 0);
+  ASSERT_EQ(listing.records.size(), plan.entries.size() + 1);
+  for (std::uint32_t i = 0; i < plan.entries.size(); ++i) {
+    const std::u16string name = kit::NameOfW(listing.records[i]);
+    const kit::DescribedW d = kit::DescribeEntryW(path, name);
+    ASSERT_EQ(d.result, 0) << i;
+    EXPECT_EQ(d.record.position, i) << i;
+    const kit::ExtractedW out =
+        kit::ExtractEntryW(path, static_cast<std::uint32_t>(d.record.position));
+    ASSERT_EQ(out.result, 0) << i;
+    EXPECT_EQ(out.bytes, plan.entries[i].bytes) << i;
+  }
+}
+
 // The listings of that archive, by the build before names became
 // character-aware: looking up changed, listing did not.
 TEST(TwinNames, ListingsAreAsBefore) {
