@@ -160,7 +160,8 @@ kit::PakPlan CountedArchive() {
 }
 
 // Entry names as the engine's Japanese titles store them (Shift-JIS), with an
-// ASCII one, one that needs an extension, and bytes that are not Shift-JIS.
+// ASCII one, one that needs an extension, bytes that are not Shift-JIS, and
+// names that differ only in a trail byte that is a letter's code.
 kit::PakPlan ShiftJisArchive() {
   kit::PakPlan plan;
   plan.entries.push_back(Item("\x83\x65\x83\x58\x83\x67", kit::WriteCz(Image(1, 5, 4, 8, 50))));
@@ -169,6 +170,10 @@ kit::PakPlan ShiftJisArchive() {
   plan.entries.push_back(Item("plain.bin", kit::Bytes("plain ASCII entry bytes")));
   plan.entries.push_back(Item("x\x81 y\xFD\xFF\xA0", kit::Bytes("bytes of an oddly named entry")));
   plan.entries.push_back(Item("\xB1\xB2\xB3", kit::WriteCz(Image(3, 6, 4, 24, 51))));
+  plan.entries.push_back(Item("\x81\x41.DATA", kit::Bytes("bytes of the ideographic comma")));
+  plan.entries.push_back(Item("\x81\x61.DATA", kit::Bytes("bytes of the parallel sign")));
+  plan.entries.push_back(Item("\x83\x61", kit::Bytes("RIFF bytes of katakana di")));
+  plan.entries.push_back(Item("\x83\x41", kit::Bytes("RIFF bytes of katakana a")));
   return plan;
 }
 
