@@ -76,4 +76,13 @@ PakPlan CaseNamesArchive() {
   });
 }
 
+PakPlan PatternNamesArchive() {
+  return PlanOf({
+      "\x95\x5c.DATA",                          // 表
+      "\x83\x41.DATA",                          // ア
+      "\x83\x5c\x83\x74\x83\x40\x81\x5b.DATA",  // ソファー
+      "plain.DATA",
+  });
+}
+
 }  // namespace kit

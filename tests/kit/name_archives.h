@@ -21,7 +21,11 @@ PakPlan LongNamesArchive();
 // ＡＢＣ/ａｂｃ, Α/α, А/а, Ⅰ/ⅰ, Σ/σ and ABC/abc, each with ".DATA".
 PakPlan CaseNamesArchive();
 
-// The bytes LongNamesArchive and CaseNamesArchive give entry `index`.
+// 表.DATA, ア.DATA, ソファー.DATA and plain.DATA, for patterns: 表 and ア are one
+// character of two bytes (ア and ソ share their first byte).
+PakPlan PatternNamesArchive();
+
+// The bytes these archives give entry `index`.
 std::vector<std::uint8_t> NamedEntryBytes(std::size_t index);
 
 }  // namespace kit

@@ -1,9 +1,9 @@
 // Paths in the host are UTF-8 text (on Linux: the bytes as given). These two
 // functions are the only crossings into std::filesystem, which on Windows
-// holds UTF-16, so every file operation sees the same name. They never throw:
-// the library's own conversion replaces std::filesystem's, which throws on a
-// byte it cannot convert; such a byte (never in a name the host makes) becomes
-// U+FFFD, and the operation then fails on a name that does not exist.
+// holds UTF-16, so every file operation sees the same name. They never throw
+// (std::filesystem's own conversion throws on a byte it cannot convert): a
+// byte that is not UTF-8, or an unpaired surrogate, becomes U+FFFD, which no
+// name the host makes contains.
 #pragma once
 
 #include <filesystem>
@@ -15,8 +15,11 @@
 
 namespace vesmar_cli {
 
-inline std::filesystem::path PathOf(const std::string& text) {
-  using Native = std::filesystem::path::string_type;
+namespace path_text {
+
+// Templates on the system's native string, so that only its branch is compiled.
+template <typename Native>
+std::filesystem::path PathOf(const std::string& text) {
   if constexpr (std::is_same_v<Native, std::string>) {
     return std::filesystem::path(text);
   } else {
@@ -34,12 +37,11 @@ inline std::filesystem::path PathOf(const std::string& text) {
   }
 }
 
-inline std::string TextOf(const std::filesystem::path& path) {
-  using Native = std::filesystem::path::string_type;
+template <typename Native>
+std::string TextOf(const Native& native) {
   if constexpr (std::is_same_v<Native, std::string>) {
-    return path.native();
+    return native;
   } else {
-    const Native& native = path.native();
     std::u16string wide(native.begin(), native.end());
     std::string text;
     if (!vesmar::Utf16ToUtf8(wide, text)) {
@@ -56,6 +58,16 @@ inline std::string TextOf(const std::filesystem::path& path) {
     }
     return text;
   }
+}
+
+}  // namespace path_text
+
+inline std::filesystem::path PathOf(const std::string& text) {
+  return path_text::PathOf<std::filesystem::path::string_type>(text);
+}
+
+inline std::string TextOf(const std::filesystem::path& path) {
+  return path_text::TextOf(path.native());
 }
 
 // "dir/name", or just "name" when `directory` is empty.
