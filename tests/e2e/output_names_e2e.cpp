@@ -18,6 +18,7 @@
 #include "output_names.h"
 #include "platform/utf_text.h"
 #include "plugin/name_codec.h"
+#include "utf8_paths.h"
 
 namespace vesmar_cli {
 namespace {
@@ -231,6 +232,23 @@ TEST(NameRegistry, NamesAlikeInCaseGetSuffixesInOrder) {
   EXPECT_EQ(claimed[11], "abc~2.DATA");
   std::set<std::string> folded;
   for (const std::string& name : claimed) EXPECT_TRUE(folded.insert(CaseFoldedName(name)).second);
+}
+
+// The crossing into std::filesystem as the Windows build makes it (UTF-16),
+// run here: never a throw, whatever the bytes.
+TEST(PathText, Utf16CrossingNeverThrows) {
+  using path_text::NativeOf;
+  using path_text::TextOf;
+  const std::string name = "out/\xe3\x83\x86\xf0\x9f\x98\x80.DATA";  // テ😀
+  EXPECT_EQ(NativeOf<std::u16string>(name), u"out/\u30c6\U0001F600.DATA");
+  EXPECT_EQ(TextOf(NativeOf<std::u16string>(name)), name);
+  EXPECT_EQ(NativeOf<std::u16string>("a\xff"
+                                     "b\xe3\x83"),
+            u"a\ufffdb\ufffd\ufffd");
+  EXPECT_EQ(TextOf(std::u16string{u'a', char16_t{0xD800}, u'b', char16_t{0xDC00}}),
+            "a\xef\xbf\xbd"
+            "b\xef\xbf\xbd");
+  EXPECT_EQ(NativeOf<std::string>("a\xff"), "a\xff");  // Linux: the bytes as given
 }
 
 }  // namespace

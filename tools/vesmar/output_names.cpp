@@ -91,7 +91,8 @@ std::string Fitted(const std::string& name, const std::string& suffix, NameLimit
   std::string cut;
   if (extensionSize.characters <= kKeptExtensionCharacters) {
     cut = CutToFit(stem, MeasureOf(tail), limit);
-  } else {
+  }
+  if (cut.empty()) {  // a long extension, or one that leaves the stem no room
     tail = suffix;
     cut = CutToFit(name, MeasureOf(tail), limit);
   }

@@ -17,11 +17,12 @@ namespace vesmar_cli {
 
 namespace path_text {
 
-// Templates on the system's native string, so that only its branch is compiled.
+// Templates on the system's native string (UTF-8 bytes, or UTF-16 units), so
+// that only its branch is compiled, and the tests can run both.
 template <typename Native>
-std::filesystem::path PathOf(const std::string& text) {
+Native NativeOf(const std::string& text) {
   if constexpr (std::is_same_v<Native, std::string>) {
-    return std::filesystem::path(text);
+    return text;
   } else {
     std::u16string wide;
     if (!vesmar::Utf8ToUtf16(text, wide)) {
@@ -33,7 +34,7 @@ std::filesystem::path PathOf(const std::string& text) {
       }
       vesmar::Utf8ToUtf16(mended, wide);
     }
-    return std::filesystem::path(Native(wide.begin(), wide.end()));
+    return Native(wide.begin(), wide.end());
   }
 }
 
@@ -63,7 +64,7 @@ std::string TextOf(const Native& native) {
 }  // namespace path_text
 
 inline std::filesystem::path PathOf(const std::string& text) {
-  return path_text::PathOf<std::filesystem::path::string_type>(text);
+  return std::filesystem::path(path_text::NativeOf<std::filesystem::path::string_type>(text));
 }
 
 inline std::string TextOf(const std::filesystem::path& path) {
