@@ -157,9 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"LetterAfterLeadAndTrailFolds", "??a", LONE_LEAD_85 LONE_LEAD_85 "A", true},
         MatchCase{"LetterAfterNonLeadByteFolds", "?a", LONE_BYTE_80 "A", true},
         // 0x85 0x83 0x83 0x41: 0x83 trails 0x85, the next 0x83 leads, 'A' trails.
-        MatchCase{"LetterAfterPairOfTrailAndLead", "??a", LONE_LEAD_85 "\xe3\x83\xa3" "A", false},
+        MatchCase{"LetterAfterPairOfTrailAndLead", "??a",
+                  LONE_LEAD_85 "\xe3\x83\xa3"
+                               "A",
+                  false},
         // Bytes that are not UTF-8 are one character each, in patterns and names.
-        MatchCase{"StrayByteIsOneCharacter", "\xff?", "\xff" "a", true},
+        MatchCase{"StrayByteIsOneCharacter", "\xff?",
+                  "\xff"
+                  "a",
+                  true},
         MatchCase{"StrayByteInSet", "[\xfe\xff]x", "\xffx", true},
         MatchCase{"StrayBytesEachOne", "??", "\xe3\x83", true},
         MatchCase{"StrayByteIsNotACharacter", "\xe3?", "\xe3\x83\x86", false}),
