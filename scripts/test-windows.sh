@@ -28,11 +28,11 @@ echo "== cross-build ($cross, $cross64)"
 cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
 cmake --build "$cross" -j"$jobs"
-# The 64-bit tree needs only the plug-ins and the host; its unit tests run
+# The 64-bit tree needs only the plug-ins and the hosts; its unit tests run
 # under the 32-bit build, whose platform layer is the same code.
 cmake --no-warn-unused-cli -S . -B "$cross64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
-cmake --build "$cross64" -j"$jobs" --target vesmar vesmarcz spi_host
+cmake --build "$cross64" -j"$jobs" --target vesmar vesmarcz spi_host vesmar_cli
 plugins32=("$cross/vesmar.spi" "$cross/vesmarcz.spi")
 plugins64=("$cross64/vesmar.sph" "$cross64/vesmarcz.sph")
 scripts/check-spi.sh "${plugins32[@]}" "${plugins64[@]}"
@@ -187,8 +187,9 @@ echo "test-windows: $calls calls, $files files (ANSI family), identical across L
   "W family and picture plug-in likewise"
 
 # The command-line host: vesmar.exe loading vesmar.spi under Wine over the
-# sample archives, every entry, byte-identical to the Linux vesmar.
+# sample archives, every entry, byte-identical to the Linux vesmar; the names
+# of extracted files also through the 64-bit vesmar.exe with vesmar.sph.
 echo "== vesmar.exe end to end"
-cmake --build "$native" -j"$jobs" --target vesmar_cli make_samples
-timeout 1800 tests/e2e/wine_e2e.sh "$native" "$cross" ||
+cmake --build "$native" -j"$jobs" --target vesmar_cli make_samples make_fixtures
+timeout 1800 tests/e2e/wine_e2e.sh "$native" "$cross" "$cross64" ||
   { echo "test-windows: vesmar.exe end to end failed" >&2; exit 1; }

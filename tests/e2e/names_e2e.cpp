@@ -3,9 +3,11 @@
 // the trip, and archives under Japanese folder names are read and written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_run.h"
+#include "kit/name_archives.h"
 #include "kit/pak_writer.h"
 
 namespace e2e {
@@ -132,6 +134,36 @@ TEST(JapaneseNames, TrailBytesThatAreLettersDoNotConfuseNames) {
   EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{parallel, di}));
   EXPECT_EQ(ReadFile(out + "/" + parallel), kit::Bytes("bytes of the parallel sign"));
   EXPECT_EQ(ReadFile(out + "/" + di), kit::Bytes("bytes of the letter di"));
+}
+
+// Patterns count characters: '?' is one kanji, and a set holds characters, not
+// the bytes that ア and ソ share.
+TEST(JapaneseNames, PatternsMatchCharacters) {
+  ScratchDir dir;
+  WriteFile(dir / "p.pak", kit::BuildPak(kit::PatternNamesArchive()));
+  const std::string hyo = "\xe8\xa1\xa8.DATA";  // 表.DATA
+  const std::string a = "\xe3\x82\xa2.DATA";    // ア.DATA
+  const std::string sofa =
+      "\xe3\x82\xbd\xe3\x83\x95\xe3\x82\xa1\xe3\x83\xbc.DATA";  // ソファー.DATA
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> files;
+  };
+  for (const Case& c :
+       {Case{"?.DATA", {hyo, a}}, Case{"\xe3\x82\xbd*", {sofa}}, Case{"[\xe3\x82\xbd]*", {sofa}},
+        Case{"????.data", {sofa}}, Case{"[!\xe8\xa1\xa8p]*", {a, sofa}}}) {
+    ScratchDir out;
+    CliResult r = RunVesmar({"extract", dir / "p.pak", c.pattern, "-o", out.path(), "-q"});
+    EXPECT_EQ(r.status, 0) << c.pattern << r.err;
+    std::vector<std::string> expected = c.files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesUnder(out.path()), expected) << c.pattern;
+  }
+  ScratchDir none;
+  CliResult r = RunVesmar({"extract", dir / "p.pak", "???.DATA", "-o", none.path(), "-q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.err, "no entry matches this pattern")) << r.err;
+  EXPECT_TRUE(FilesUnder(none.path()).empty());
 }
 
 }  // namespace

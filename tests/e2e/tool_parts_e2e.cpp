@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,7 @@ TEST(MemoryBudget, DefaultIsAQuarterOfMemoryWithinBounds) {
 }
 
 struct MatchCase {
+  const char* label;  // the test's name
   const char* pattern;
   const char* name;
   bool matches;
@@ -106,19 +108,70 @@ TEST_P(Patterns, Match) {
       << GetParam().pattern << " ~ " << GetParam().name;
 }
 
+// U+F785 stands for the byte 0x85, a lead byte whose pair is not a character;
+// U+F780 for 0x80, which is never a lead byte (docs/names.md).
+#define LONE_LEAD_85 "\xef\x9e\x85"
+#define LONE_BYTE_80 "\xef\x9e\x80"
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Patterns,
-    ::testing::Values(MatchCase{"cg*", "cgak10.CZ3", true}, MatchCase{"CG*", "cgak10.CZ3", true},
-                      MatchCase{"cg*", "bgcg", false}, MatchCase{"*", "", true},
-                      MatchCase{"?", "", false}, MatchCase{"a?c", "abc", true},
-                      MatchCase{"a?c", "ac", false}, MatchCase{"*a*b*c*", "xaybzc", true},
-                      MatchCase{"*a*b*c*", "xaybz", false}, MatchCase{"[a-c]x", "Bx", true},
-                      MatchCase{"[!a-c]x", "dx", true}, MatchCase{"[!a-c]x", "ax", false},
-                      MatchCase{"[]]x", "]x", true}, MatchCase{"[ab", "[ab", true},
-                      MatchCase{"a\\b*", "a\\bc", true}, MatchCase{"*.cz?", "x.CZ3", true},
-                      MatchCase{"\xe3\x83*", "\xe3\x83\x86\xe3\x82\xb9", true},
-                      MatchCase{"********************************x", "aaaaaaaaaaaaaaaaaaaaaaaaaaa",
-                                false}));
+    ::testing::Values(
+        MatchCase{"StarPrefix", "cg*", "cgak10.CZ3", true},
+        MatchCase{"AsciiFolded", "CG*", "cgak10.CZ3", true},
+        MatchCase{"AnchoredAtStart", "cg*", "bgcg", false},
+        MatchCase{"StarMatchesEmpty", "*", "", true},
+        MatchCase{"QuestionNeedsACharacter", "?", "", false},
+        MatchCase{"QuestionIsOne", "a?c", "abc", true},
+        MatchCase{"QuestionIsNotZero", "a?c", "ac", false},
+        MatchCase{"StarsInOrder", "*a*b*c*", "xaybzc", true},
+        MatchCase{"StarsMissingOne", "*a*b*c*", "xaybz", false},
+        MatchCase{"RangeFolded", "[a-c]x", "Bx", true},
+        MatchCase{"NegatedRangeOutside", "[!a-c]x", "dx", true},
+        MatchCase{"NegatedRangeInside", "[!a-c]x", "ax", false},
+        MatchCase{"NegatedRangeFolded", "[!a-c]x", "Ax", false},
+        MatchCase{"BracketFirstInSet", "[]]x", "]x", true},
+        MatchCase{"UnclosedBracketIsLiteral", "[ab", "[ab", true},
+        MatchCase{"BackslashIsLiteral", "a\\b*", "a\\bc", true},
+        MatchCase{"ExtensionFolded", "*.cz?", "x.CZ3", true},
+        MatchCase{"ManyStarsNoMatch", "********************************x",
+                  "aaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        // Characters, not bytes: 表 is one character of three bytes.
+        MatchCase{"QuestionIsOneKanji", "?.DATA", "\xe8\xa1\xa8.DATA", true},
+        MatchCase{"ThreeQuestionsAreNotOneKanji", "???.DATA", "\xe8\xa1\xa8.DATA", false},
+        MatchCase{"SetOfKatakana", "[\xe3\x82\xbd]*", "\xe3\x82\xbd\xe3\x83\xbc.DATA", true},
+        MatchCase{"SetOfKatakanaNotAnother", "[\xe3\x82\xbd]*", "\xe3\x82\xa2.DATA", false},
+        MatchCase{"KatakanaRangeByCodePoint", "[\xe3\x82\xa1-\xe3\x83\xb6]?",
+                  "\xe3\x83\x86\xe3\x82\xb9", true},  // [ァ-ヶ]? ~ テス
+        MatchCase{"NegatedKatakanaSet", "[!\xe3\x82\xbd]", "\xe3\x82\xa2", true},
+        MatchCase{"PartOfACharacterMatchesNothing", "\xe3\x83*", "\xe3\x83\x86\xe3\x82\xb9", false},
+        // The lookup folds ASCII letters only.
+        MatchCase{"FullWidthNotFolded", "\xef\xbd\x81", "\xef\xbc\xa1", false},  // ａ ~ Ａ
+        // A letter stored right after a lone lead byte is its trail byte: exact.
+        MatchCase{"TrailLetterExact", LONE_LEAD_85 "a", LONE_LEAD_85 "A", false},
+        MatchCase{"TrailLetterSameCase", LONE_LEAD_85 "A", LONE_LEAD_85 "A", true},
+        MatchCase{"TrailLetterAfterQuestion", "?a", LONE_LEAD_85 "A", false},
+        MatchCase{"TrailLetterAfterStar", "*a", LONE_LEAD_85 "A", false},
+        MatchCase{"TrailLetterInSet", "?[a-z]", LONE_LEAD_85 "A", false},
+        MatchCase{"LetterAfterTheTrailFolds", "??b", LONE_LEAD_85 "AB", true},
+        // 0x85 0x85 0x41: the second 0x85 is the trail, the letter stands alone.
+        MatchCase{"LetterAfterLeadAndTrailFolds", "??a", LONE_LEAD_85 LONE_LEAD_85 "A", true},
+        MatchCase{"LetterAfterNonLeadByteFolds", "?a", LONE_BYTE_80 "A", true},
+        // 0x85 0x83 0x83 0x41: 0x83 trails 0x85, the next 0x83 leads, 'A' trails.
+        MatchCase{"LetterAfterPairOfTrailAndLead", "??a",
+                  LONE_LEAD_85 "\xe3\x83\xa3"
+                               "A",
+                  false},
+        // Bytes that are not UTF-8 are one character each, in patterns and names.
+        MatchCase{"StrayByteIsOneCharacter", "\xff?",
+                  "\xff"
+                  "a",
+                  true},
+        MatchCase{"StrayByteInSet", "[\xfe\xff]x", "\xffx", true},
+        MatchCase{"StrayBytesEachOne", "??", "\xe3\x83", true},
+        MatchCase{"StrayByteIsNotACharacter", "\xe3?", "\xe3\x83\x86", false}),
+    [](const ::testing::TestParamInfo<MatchCase>& param) {
+      return std::string(param.param.label);
+    });
 
 TEST(ByteSizes, ParsedAsTyped) {
   struct Case {

@@ -4,13 +4,18 @@
 # entries, and the listings; every output must be byte-identical to the Linux
 # build's. Then what only Windows can get wrong: standard output in binary
 # mode, replacing read-only files, folders with spaces and beyond 260
-# characters, and Japanese folder and archive names under a Western code page. Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
-# (both already built; uses $WINEPREFIX when set, else a fresh one).
+# characters, Japanese folder and archive names under a Western code page, and
+# entry names that are long or alike in case (there the 64-bit vesmar.exe with
+# vesmar.sph too, when its build is given).
+# Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR [WINDOWS64_BUILD_DIR]
+# (all already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
-native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
-cross=$(realpath "${2:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD}")
+native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS64_BUILD]}")
+cross=$(realpath "${2:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS64_BUILD]}")
+cross64=${3:+$(realpath "$3")}
 for f in "$native/tools/vesmar" "$native/tools/make_samples/make_samples" \
-  "$cross/tools/vesmar.exe" "$cross/vesmar.spi"; do
+  "$native/tests/wine/make_fixtures" "$cross/tools/vesmar.exe" "$cross/vesmar.spi" \
+  ${cross64:+"$cross64/tools/vesmar.exe" "$cross64/vesmar.sph"}; do
   [ -f "$f" ] || { echo "wine_e2e: $f is missing (build both first)" >&2; exit 1; }
 done
 
@@ -18,12 +23,19 @@ run=$cross/wine-e2e
 rm -rf "$run"
 mkdir -p "$run/bin"
 cp "$cross/tools/vesmar.exe" "$cross/vesmar.spi" "$run/bin/"
+if [ -n "$cross64" ]; then
+  mkdir -p "$run/bin64"
+  cp "$cross64/tools/vesmar.exe" "$cross64/vesmar.sph" "$run/bin64/"
+fi
 "$native/tools/make_samples/make_samples" "$run/samples" >/dev/null
 
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vesmar-wine-e2e.XXXXXX")
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A 64-bit prefix runs both builds; a 32-bit one boots faster.
+  WINEARCH=win32
+  [ -z "$cross64" ] || WINEARCH=win64
+  export WINEARCH WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   cleanup() {
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
@@ -124,3 +136,43 @@ diff -r "$jp/出力" native/raw/samples/misc/names >/dev/null || fail "the Japan
 western extract "$jp/絵.pak" テスト.bmpA -q -o "$jp/絵" || fail "cannot convert テスト"
 [ -f "$jp/絵/テスト.bmp" ] || fail "テスト.bmp was not written"
 echo "wine_e2e: Japanese paths and names work through the Unicode exports under LANG=C"
+
+# Entry names that are long or alike in case, through both builds: every name
+# cut at a character to what the file system takes (Wine keeps files under
+# UTF-8 names of at most 255 bytes, as Linux does), every entry in a file of
+# its own with its own bytes although Wine, like NTFS, folds case, exactly the
+# Linux build's names; and patterns that count characters.
+"$native/tests/wine/make_fixtures" --names names >/dev/null
+for archive in long case; do
+  "$native/tools/vesmar" extract "names/$archive.pak" -q -o "names-native/$archive"
+done
+builds=(bin)
+[ -z "$cross64" ] || builds+=(bin64)
+for bin in "${builds[@]}"; do
+  mkdir -p "names-$bin"
+  for archive in long case; do
+    out=names-$bin/$archive
+    wine "$bin/vesmar.exe" extract "names/$archive.pak" -j 4 -o "$out" >"$out.txt" 2>&1 ||
+      fail "$bin/vesmar.exe cannot extract $archive.pak: $(tr -d '\r' <"$out.txt")"
+    written=$(find "names-native/$archive" -type f | wc -l)
+    grep -q "wrote $written files" "$out.txt" || fail "$bin: $archive.pak: $(tr -d '\r' <"$out.txt")"
+    diff -r "names-native/$archive" "$out" >/dev/null ||
+      fail "$bin/vesmar.exe names $archive.pak's files otherwise than the Linux build: $(ls "$out")"
+    [ -z "$(find "$out" -name '*vesmar-part*')" ] || fail "$bin: a temporary file was left in $out"
+    find "$out" -type f -printf '%f\n' | iconv -f UTF-8 -t UTF-8 >/dev/null ||
+      fail "$bin: a file name in $out is not UTF-8"
+  done
+  [ "$(find "names-$bin/long" -type f | wc -l)" -eq 10 ] || fail "$bin: not 10 long names written"
+  [ "$(find "names-$bin/case" -type f | wc -l)" -eq 12 ] || fail "$bin: not 12 case names written"
+  wine "$bin/vesmar.exe" extract names/patterns.pak '?.DATA' -q -o "names-$bin/one" ||
+    fail "$bin: '?.DATA' failed"
+  [ "$(cd "names-$bin/one" && ls | LC_ALL=C sort | tr '\n' ' ')" = "ア.DATA 表.DATA " ] ||
+    fail "$bin: '?.DATA' selected $(ls "names-$bin/one")"
+  wine "$bin/vesmar.exe" extract names/patterns.pak '[ソ]*' -q -o "names-$bin/set" ||
+    fail "$bin: '[ソ]*' failed"
+  [ "$(ls "names-$bin/set")" = "ソファー.DATA" ] || fail "$bin: '[ソ]*' selected $(ls "names-$bin/set")"
+  if wine "$bin/vesmar.exe" extract names/patterns.pak '???.DATA' -q -o "names-$bin/none" 2>/dev/null; then
+    fail "$bin: '???.DATA' matched an entry"
+  fi
+done
+echo "wine_e2e: long and case-alike names and character patterns work in ${builds[*]} under Wine"

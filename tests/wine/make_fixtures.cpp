@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/cz_writer.h"
+#include "kit/name_archives.h"
 #include "kit/pak_writer.h"
 
 namespace {
@@ -192,15 +193,24 @@ void Write(const std::string& dir, const std::string& name, const Bytes& bytes) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool japanese = argc == 3 && std::string(argv[1]) == "--japanese";
-  if (argc != 2 && !japanese) {
+  const std::string mode = argc == 3 ? argv[1] : "";
+  const bool japanese = mode == "--japanese";
+  if (argc != 2 && !japanese && mode != "--names") {
     std::fprintf(stderr,
-                 "usage: make_fixtures [--japanese] DIR\n"
+                 "usage: make_fixtures [--japanese | --names] DIR\n"
                  "--japanese: only the files under Japanese names (UTF-8 here), which\n"
-                 "hosts reach through the W exports alone.\n");
+                 "hosts reach through the W exports alone.\n"
+                 "--names: only the archives whose entry names test the names of\n"
+                 "extracted files (long, alike in case, matched by patterns).\n");
     return 2;
   }
   const std::string dir = argv[argc - 1];
+  if (mode == "--names") {
+    Write(dir, "long.pak", kit::BuildPak(kit::LongNamesArchive()));
+    Write(dir, "case.pak", kit::BuildPak(kit::CaseNamesArchive()));
+    Write(dir, "patterns.pak", kit::BuildPak(kit::PatternNamesArchive()));
+    return 0;
+  }
   if (japanese) {
     Write(dir, "日本語/キャラ/テスト.pak", kit::BuildPak(ShiftJisArchive()));
     Write(dir, "日本語/キャラ/eventcg.pak", kit::BuildPak(EventArchive()));

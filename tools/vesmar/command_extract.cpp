@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,23 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
   return outcome;
 }
 
+// One job's outcome, whatever goes wrong inside it: an exception (a name the
+// system cannot take, memory) fails this entry, never the run or its threads.
+Outcome RunCaught(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
+                  const Job& job, MemoryBudget& budget) {
+  try {
+    return Run(api, settings, plan, job, budget);
+  } catch (const std::exception& e) {
+    Outcome failed;
+    failed.message = std::string("unexpected error: ") + e.what();
+    return failed;
+  } catch (...) {
+    Outcome failed;
+    failed.message = "unexpected error";
+    return failed;
+  }
+}
+
 std::string BytesPhrase(std::uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
   std::string human = HumanBytes(bytes);
@@ -186,7 +204,7 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      outcomes[i] = Run(api, settings, plan, jobs[i], budget);
+      outcomes[i] = RunCaught(api, settings, plan, jobs[i], budget);
       if (outcomes[i].state == Outcome::Failed) {
         progress.Note("vesmar: " + PrintableName(jobs[i].label) + ": " + outcomes[i].message);
       } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
