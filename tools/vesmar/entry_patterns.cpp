@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/name_case.h"
 #include "plugin/name_codec.h"
 #include "utf8_chars.h"
 
@@ -46,10 +47,6 @@ char32_t OtherCase(char32_t c) {
   return c ^ 0x20;  // ASCII letters only
 }
 
-bool IsLeadByte(unsigned b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 std::vector<char32_t> CharactersOf(const std::string& text) {
   std::vector<char32_t> characters;
   characters.reserve(text.size());
@@ -74,7 +71,7 @@ std::vector<NameChar> NameCharactersOf(const std::string& name) {
       trailNext = false;
     } else if (c >= vesmar::kByteFallbackFirst && c < vesmar::kByteFallbackFirst + 0x80) {
       const unsigned byte = 0x80 + static_cast<unsigned>(c - vesmar::kByteFallbackFirst);
-      trailNext = !trailNext && IsLeadByte(byte);
+      trailNext = !trailNext && vesmar::IsLeadByte(static_cast<char>(byte));
     } else if (c >= 0xFF61 && c <= 0xFF9F) {
       trailNext = false;  // a single byte, 0xA1-0xDF, never a lead byte
     } else {
@@ -84,7 +81,7 @@ std::vector<NameChar> NameCharactersOf(const std::string& name) {
       std::string bytes;
       const std::u16string unit(1, static_cast<char16_t>(c));
       const bool paired = c < 0x10000 && vesmar::EncodeEntryName(unit, bytes) && bytes.size() == 2;
-      trailNext = trailNext && paired && IsLeadByte(static_cast<unsigned char>(bytes[1]));
+      trailNext = trailNext && paired && vesmar::IsLeadByte(bytes[1]);
     }
     characters.push_back(out);
   }
