@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -191,7 +191,8 @@ TEST_P(Interrupted, MidWriteLeavesNoTemporaryAndEndsWithTheSignal) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "\n" << err;
   EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   EXPECT_TRUE(Temporaries(out).empty());
-  EXPECT_TRUE(Contains(err, std::string("vesmar: interrupted by ") + GetParam().name + ": ")) << err;
+  EXPECT_TRUE(Contains(err, std::string("vesmar: interrupted by ") + GetParam().name + ": "))
+      << err;
   EXPECT_TRUE(Contains(err, "entries not extracted")) << err;
   EXPECT_LT(NamesIn(out).size(), static_cast<std::size_t>(kEntries));
   ExpectOnlyWholeEntries(out);
@@ -223,7 +224,8 @@ TEST(Interrupted, AnIgnoredSignalStaysIgnored) {
   // As nohup and background jobs start programs: the signal must not stop it.
   ScratchDir scratch;
   const std::string out = scratch / "out";
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGHUP, &ignore, &previous);
   Started run = Start({"extract", BigArchive(), "-o", out, "-j", "1"}, scratch / "err");

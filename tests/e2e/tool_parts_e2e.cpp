@@ -164,10 +164,10 @@ TEST(TemporaryName, TheSweepKnowsOnlyTheShapeItGives) {
   for (const std::string& finalName : {std::string("a.png"), std::string("x"), japanese}) {
     EXPECT_TRUE(IsTemporaryName(TemporaryNameFor(finalName, 0xFEDCBA9876543210ull))) << finalName;
   }
-  for (const char* name : {".notes.vesmar-part", "a.png.000000abcdef.vesmar-part",
-                           ".a.png.000000ABCDEF.vesmar-part", ".a.png.00000abcdef.vesmar-part",
-                           ".a.png_000000abcdef.vesmar-part", ".a.png.000000abcdef.vesmar-part~",
-                           ".a.png.000000abcdeg.vesmar-part"}) {
+  for (const char* name :
+       {".notes.vesmar-part", "a.png.000000abcdef.vesmar-part", ".a.png.000000ABCDEF.vesmar-part",
+        ".a.png.00000abcdef.vesmar-part", ".a.png_000000abcdef.vesmar-part",
+        ".a.png.000000abcdef.vesmar-part~", ".a.png.000000abcdeg.vesmar-part"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
   }
 }

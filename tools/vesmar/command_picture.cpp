@@ -156,9 +156,9 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   WriteOutcome written = WriteOutputFile(outputPath, bytes.data(), bytes.size(), mode, error);
   if (StopRequested()) {
     RemoveAllTemporaries();
-    PrintError("interrupted by " + InterruptionName() +
-               (written == WriteOutcome::Written ? ": " + output + " was written"
-                                                 : ": nothing written"));
+    PrintError(
+        "interrupted by " + InterruptionName() +
+        (written == WriteOutcome::Written ? ": " + output + " was written" : ": nothing written"));
     return FinishInterrupted();
   }
   if (written != WriteOutcome::Written) {

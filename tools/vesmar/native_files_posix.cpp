@@ -32,7 +32,8 @@ int LockFile(int fd, int operation) {
 
 // Whether `path` still names the file open as `fd`.
 bool StillAt(int fd, const std::string& path) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }

@@ -143,12 +143,11 @@ bool RemoveIfUnused(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
   FILE_DISPOSITION_INFO disposition{TRUE};
-  const bool removed =
-      ::GetFileInformationByHandle(handle, &information) != 0 &&
-      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-          0 &&
-      ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                   sizeof disposition) != 0;
+  const bool removed = ::GetFileInformationByHandle(handle, &information) != 0 &&
+                       (information.dwFileAttributes &
+                        (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                       ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                                    sizeof disposition) != 0;
   ::CloseHandle(handle);
   return removed;
 }
