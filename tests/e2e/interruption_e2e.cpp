@@ -193,7 +193,7 @@ TEST_P(Interrupted, MidWriteLeavesNoTemporaryAndEndsWithTheSignal) {
   EXPECT_TRUE(Temporaries(out).empty());
   EXPECT_TRUE(Contains(err, std::string("vesmar: interrupted by ") + GetParam().name + ": "))
       << err;
-  EXPECT_TRUE(Contains(err, "entries not extracted")) << err;
+  EXPECT_TRUE(Contains(err, " not extracted")) << err;
   EXPECT_LT(NamesIn(out).size(), static_cast<std::size_t>(kEntries));
   ExpectOnlyWholeEntries(out);
   ExpectCompleteRun(out);

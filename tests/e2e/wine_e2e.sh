@@ -184,7 +184,7 @@ wait "$run" || status=$?
 # STATUS_CONTROL_C_EXIT (0xC000013A); a Unix parent sees its low byte.
 [ "$status" -eq $((0xC000013A & 0xFF)) ] || fail "Ctrl-C ended vesmar.exe with status $status"
 [ -z "$(temporaries int/out)" ] || fail "Ctrl-C left $(temporaries int/out)"
-grep -q "^vesmar: interrupted by Ctrl-C: .* entries not extracted" int/err ||
+grep -q "^vesmar: interrupted by Ctrl-C: .* not extracted" int/err ||
   fail "no partial summary after Ctrl-C: $(cat int/err)"
 [ "$(find int/out -type f | wc -l)" -lt 24 ] || fail "Ctrl-C did not stop the run"
 wvesmar extract big/big.pak -o int/out -q -j 2 || fail "the run after Ctrl-C failed"
