@@ -1,15 +1,19 @@
 // The host's own small parts, tested directly where a whole run cannot show
 // them: the progress line at every width, the memory budget under many
-// threads, pattern matching, typed sizes and temporary names.
+// threads, pattern matching, typed sizes, temporary names and how long a
+// file being written stays marked in use.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli_run.h"
 #include "entry_patterns.h"
 #include "memory_budget.h"
+#include "native_files.h"
 #include "output_file.h"
 #include "progress.h"
 #include "size_text.h"
@@ -205,6 +209,42 @@ TEST(TemporaryName, HiddenBoundedAndNeverSplitsACharacter) {
   std::string kept = name.substr(1, name.size() - 1 - 13 - 12);
   EXPECT_EQ(kept.size() % 3, 0u) << "a character was split";
   EXPECT_NE(TemporaryNameFor("x", 1), TemporaryNameFor("x", 2));
+}
+
+TEST(TemporaryName, TheSweepKnowsOnlyTheShapeItGives) {
+  std::string japanese;
+  for (int i = 0; i < 100; ++i) japanese += "\xe3\x83\x86";
+  for (const std::string& finalName : {std::string("a.png"), std::string("x"), japanese}) {
+    EXPECT_TRUE(IsTemporaryName(TemporaryNameFor(finalName, 0xFEDCBA9876543210ull))) << finalName;
+  }
+  for (const char* name :
+       {".notes.vesmar-part", "a.png.000000abcdef.vesmar-part", ".a.png.000000ABCDEF.vesmar-part",
+        ".a.png.00000abcdef.vesmar-part", ".a.png_000000abcdef.vesmar-part",
+        ".a.png.000000abcdef.vesmar-part~", ".a.png.000000abcdeg.vesmar-part"}) {
+    EXPECT_FALSE(IsTemporaryName(name)) << name;
+  }
+}
+
+// Another run's sweep must leave a file from its creation until it is moved
+// into place or removed, the moment after the last byte included.
+TEST(NewFile, InUseFromCreationToRelease) {
+  e2e::ScratchDir dir;
+  const std::string path = dir / ".a.000000000001.vesmar-part";
+  NewFile file;
+  std::string reason;
+  ASSERT_EQ(CreateNewFile(path, file, reason), CreateOutcome::Created) << reason;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  ASSERT_TRUE(WriteNewFile(file, bytes, sizeof bytes, reason)) << reason;
+  EXPECT_FALSE(RemoveIfUnused(path)) << "removed while being written";
+  ASSERT_TRUE(FinishNewFile(file, reason)) << reason;
+  EXPECT_FALSE(RemoveIfUnused(path)) << "removed before it was moved into place";
+  ReleaseNewFile(file);
+  ReleaseNewFile(file);
+  EXPECT_TRUE(RemoveIfUnused(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(RemoveIfUnused(path));
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(RemoveIfUnused(path)) << "a folder is never removed";
 }
 
 }  // namespace

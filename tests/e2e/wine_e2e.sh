@@ -4,9 +4,10 @@
 # entries, and the listings; every output must be byte-identical to the Linux
 # build's. Then what only Windows can get wrong: standard output in binary
 # mode, replacing read-only files, folders with spaces and beyond 260
-# characters, Japanese folder and archive names under a Western code page, and
+# characters, Japanese folder and archive names under a Western code page,
 # entry names that are long or alike in case (there the 64-bit vesmar.exe with
-# vesmar.sph too, when its build is given).
+# vesmar.sph too, when its build is given), and runs interrupted by Ctrl-C or
+# killed mid-write, which must leave no temporary file behind for long.
 # Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR [WINDOWS64_BUILD_DIR]
 # (all already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
@@ -176,3 +177,89 @@ for bin in "${builds[@]}"; do
   fi
 done
 echo "wine_e2e: long and case-alike names and character patterns work in ${builds[*]} under Wine"
+
+# Interrupted runs. A terminal's Ctrl-C sends SIGINT to the Unix process of a
+# Wine program, which Wine hands to it as CTRL_C_EVENT (Wine 8 cannot generate
+# Ctrl-Break: GenerateConsoleCtrlEvent fails for it). A run is first held with
+# SIGSTOP while it has a temporary file, so that the event always lands
+# mid-write. Runs to be signalled are started with wine itself, not through
+# wvesmar, so that $! is the program's own process.
+"$native/tests/wine/make_fixtures" --big big >/dev/null
+temporaries() { find "$1" -maxdepth 1 -name '*.vesmar-part' 2>/dev/null | sort; }
+# Sets `parts` to the temporaries in folder $1 other than $2, with builtins
+# only: no process is started, so the poll below sees a file within moments.
+find_parts() {
+  parts=()
+  local f
+  for f in "$1"/.*.vesmar-part; do
+    [ -e "$f" ] && [ "$f" != "${2:-}" ] && parts+=("$f")
+  done
+  return 0
+}
+state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
+# Stops run $1 while it writes a temporary in folder $2 other than $3.
+stop_while_writing() {
+  local pid=$1 dir=$2 known=${3:-} deadline=$((SECONDS + 120)) state
+  while [ $SECONDS -lt $deadline ]; do
+    find_parts "$dir" "$known"
+    if [ ${#parts[@]} -eq 0 ]; then
+      kill -0 "$pid" 2>/dev/null || return 1
+      continue
+    fi
+    kill -STOP "$pid"
+    while state=$(state_of "$pid") && [ -n "$state" ] && [ "$state" != T ]; do sleep 0.01; done
+    [ "$state" = T ] || return 1
+    find_parts "$dir" "$known"
+    [ ${#parts[@]} -gt 0 ] && return 0
+    kill -CONT "$pid"
+  done
+  return 1
+}
+# A run left stopped by a failing check must not outlive the script.
+fail() {
+  kill -KILL $(jobs -p) 2>/dev/null || true
+  echo "wine_e2e: $*" >&2
+  exit 1
+}
+"$native/tools/vesmar" extract big/big.pak -q -o big-native
+
+mkdir -p int
+wine bin/vesmar.exe extract big/big.pak -o int/out -j 1 2>int/err &
+run=$!
+stop_while_writing "$run" int/out || fail "the run was never caught writing: $(cat int/err)"
+kill -INT "$run"
+kill -CONT "$run"
+status=0
+wait "$run" || status=$?
+# STATUS_CONTROL_C_EXIT (0xC000013A); a Unix parent sees its low byte.
+[ "$status" -eq $((0xC000013A & 0xFF)) ] || fail "Ctrl-C ended vesmar.exe with status $status"
+[ -z "$(temporaries int/out)" ] || fail "Ctrl-C left $(temporaries int/out)"
+grep -q "^vesmar: interrupted by Ctrl-C: .* not extracted" int/err ||
+  fail "no partial summary after Ctrl-C: $(cat int/err)"
+[ "$(find int/out -type f | wc -l)" -lt 24 ] || fail "Ctrl-C did not stop the run"
+wvesmar extract big/big.pak -o int/out -q -j 2 || fail "the run after Ctrl-C failed"
+diff -r int/out big-native >/dev/null || fail "the run after Ctrl-C did not complete"
+
+# A run killed outright (as SIGTERM or a closed terminal end a Wine program)
+# leaves its temporary; the next run into the folder removes it, but not the
+# temporary of a run that is still writing there.
+mkdir -p live
+wine bin/vesmar.exe extract big/big.pak -o live/out -j 1 -q &
+run=$!
+stop_while_writing "$run" live/out || fail "the run to kill was never caught writing"
+abandoned=$(temporaries live/out)
+kill -KILL "$run"
+wait "$run" 2>/dev/null || true
+[ -n "$abandoned" ] && [ -f "$abandoned" ] || fail "the killed run left no temporary"
+wine bin/vesmar.exe extract big/big.pak -o live/out -j 1 -q &
+run=$!
+stop_while_writing "$run" live/out "$abandoned" || fail "the live run was never caught writing"
+writing=${parts[0]}
+wvesmar extract big/big.pak -o live/out -q -j 2 || fail "a run beside a live one failed"
+[ ! -e "$abandoned" ] || fail "the killed run's temporary was not removed"
+[ -f "$writing" ] || fail "the live run's temporary was removed"
+kill -CONT "$run"
+wait "$run" || fail "the live run failed after another ran beside it"
+[ -z "$(temporaries live/out)" ] || fail "temporaries left: $(temporaries live/out)"
+diff -r live/out big-native >/dev/null || fail "the runs beside each other wrote wrong files"
+echo "wine_e2e: Ctrl-C and killed runs leave no temporary behind; live runs keep theirs"

@@ -190,21 +190,42 @@ void Write(const std::string& dir, const std::string& name, const Bytes& bytes) 
   std::printf("%s\n", name.c_str());
 }
 
+// Raw entries of a few MiB, each with bytes of its own: a run over them is
+// still writing when a test interrupts it.
+kit::PakPlan BigArchive() {
+  kit::PakPlan plan;
+  for (int i = 0; i < 24; ++i) {
+    Bytes bytes(std::size_t{4} << 20);
+    std::uint32_t x = 0x9E3779B9u * static_cast<std::uint32_t>(i + 1);
+    for (std::uint8_t& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    plan.entries.push_back({"data" + std::to_string(100 + i) + ".bin", bytes});
+  }
+  return plan;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   const bool japanese = mode == "--japanese";
-  if (argc != 2 && !japanese && mode != "--names") {
+  if (argc != 2 && !japanese && mode != "--names" && mode != "--big") {
     std::fprintf(stderr,
-                 "usage: make_fixtures [--japanese | --names] DIR\n"
+                 "usage: make_fixtures [--japanese | --names | --big] DIR\n"
                  "--japanese: only the files under Japanese names (UTF-8 here), which\n"
                  "hosts reach through the W exports alone.\n"
                  "--names: only the archives whose entry names test the names of\n"
-                 "extracted files (long, alike in case, matched by patterns).\n");
+                 "extracted files (long, alike in case, matched by patterns).\n"
+                 "--big: only big.pak, 96 MiB of raw entries, for interrupted runs.\n");
     return 2;
   }
   const std::string dir = argv[argc - 1];
+  if (mode == "--big") {
+    Write(dir, "big.pak", kit::BuildPak(BigArchive()));
+    return 0;
+  }
   if (mode == "--names") {
     Write(dir, "long.pak", kit::BuildPak(kit::LongNamesArchive()));
     Write(dir, "case.pak", kit::BuildPak(kit::CaseNamesArchive()));

@@ -1,7 +1,9 @@
 // vesmar extract: the entries of one or more archives written out, raw or
 // converted, by asking the plug-in exactly as a viewer does: a name with
 // ".bmp4d" or ".bmpA" to GetFileInfo, the position it returns to GetFile.
-// Requests run on worker threads within one shared memory budget.
+// Requests run on worker threads within one shared memory budget. When
+// interrupted, no new request starts, the files being written are removed and
+// the run ends with a partial summary on stderr.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "archive_listing.h"
 #include "commands.h"
 #include "extract_plan.h"
+#include "interruption.h"
 #include "memory_budget.h"
 #include "output_file.h"
 #include "output_names.h"
@@ -31,13 +34,13 @@ constexpr std::uint32_t kConversionBits = vesmar::kConversionBits;
 constexpr std::size_t kMaxRequestName = 200;  // GetFileInfo refuses longer names
 
 struct Outcome {
-  enum State { Written, Failed, Skipped, Kept } state = Failed;
+  enum State { Written, Failed, Skipped, Kept, Stopped } state = Failed;
   std::string message;
   std::uint64_t bytes = 0;  // written
 };
 
 struct Totals {
-  std::size_t written = 0, failed = 0, skipped = 0, kept = 0;
+  std::size_t written = 0, failed = 0, skipped = 0, kept = 0, stopped = 0;
   std::uint64_t bytes = 0;
 };
 
@@ -58,6 +61,10 @@ bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, const Job
                                          settings.overwrite, error);
   if (written == WriteOutcome::Failed) {
     outcome.message = error;
+    return false;
+  }
+  if (written == WriteOutcome::Stopped) {
+    outcome.state = Outcome::Stopped;
     return false;
   }
   outcome.state = written == WriteOutcome::Kept ? Outcome::Kept : Outcome::Written;
@@ -114,6 +121,10 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
     }
   }
   BudgetReservation reservation(budget, job.estimate);
+  if (StopRequested()) {
+    outcome.state = Outcome::Stopped;
+    return outcome;
+  }
   std::uint32_t position = job.position;
   if (job.kind == JobKind::Converted && job.request.size() > kMaxRequestName) {
     // The suffix pushes a long name past what GetFileInfo takes; the listed
@@ -133,6 +144,10 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
   }
   PluginBlock block(api);
   std::int32_t code = PluginGetFile(api, plan.target, position, block);
+  if (StopRequested()) {
+    outcome.state = Outcome::Stopped;  // the block is dropped unwritten
+    return outcome;
+  }
   if (code != 0 || block.Empty()) {
     if (job.kind == JobKind::Virtual) {
       outcome.state = Outcome::Skipped;
@@ -176,12 +191,16 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void PrintSummary(const std::string& archive, const std::string& directory, const Totals& totals,
-                  double seconds, bool toStderr) {
+std::string SummaryLine(const std::string& archive, const std::string& directory,
+                        const Totals& totals, double seconds) {
   std::string line = PrintableName(archive) + ": wrote " + Plural(totals.written, "file", "files") +
-                     " (" + BytesPhrase(totals.bytes) + ") into " + PrintableName(directory) +
-                     " in " + Duration(seconds);
+                     " (" + BytesPhrase(totals.bytes) + ") into " +
+                     (directory.empty() ? "standard output" : PrintableName(directory)) + " in " +
+                     Duration(seconds);
   if (totals.failed != 0) line += ", " + std::to_string(totals.failed) + " failed";
+  if (totals.stopped != 0) {
+    line += ", " + Plural(totals.stopped, "entry", "entries") + " not extracted";
+  }
   if (totals.kept != 0) {
     line += ", " + Plural(totals.kept, "existing file", "existing files") + " kept";
   }
@@ -189,22 +208,26 @@ void PrintSummary(const std::string& archive, const std::string& directory, cons
     line += "; " + Plural(totals.skipped, "virtual picture", "virtual pictures") +
             " skipped: their sources are not in this archive";
   }
-  std::fprintf(toStderr ? stderr : stdout, "%s\n", line.c_str());
+  return line;
 }
 
-// Extracts one planned archive; adds to `totals`.
+// Extracts one planned archive; adds to `totals`. Prints its summary, or when
+// the run was interrupted hands it back in `interrupted` instead.
 void RunPlan(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
-             MemoryBudget& budget, Totals& totals) {
+             MemoryBudget& budget, Totals& totals, std::string& interrupted) {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<Job>& jobs = plan.jobs;
   std::uint64_t inputBytes = 0;
   for (const Job& job : jobs) inputBytes += job.inputBytes;
-  std::vector<Outcome> outcomes(jobs.size());
+  Outcome notRun;
+  notRun.state = Outcome::Stopped;
+  std::vector<Outcome> outcomes(jobs.size(), notRun);
   Progress progress(jobs.size(), inputBytes, !settings.quiet);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+    for (std::size_t i = next++; i < jobs.size() && !StopRequested(); i = next++) {
       outcomes[i] = RunCaught(api, settings, plan, jobs[i], budget);
+      if (outcomes[i].state == Outcome::Stopped) break;
       if (outcomes[i].state == Outcome::Failed) {
         progress.Note("vesmar: " + PrintableName(jobs[i].label) + ": " + outcomes[i].message);
       } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
@@ -236,11 +259,19 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
       case Outcome::Kept:
         ++here.kept;
         break;
+      case Outcome::Stopped:
+        ++here.stopped;
+        break;
     }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!settings.quiet) PrintSummary(plan.path, plan.directory, here, seconds, false);
+  const std::string line = SummaryLine(plan.path, plan.directory, here, seconds);
+  if (StopRequested()) {
+    interrupted = line;
+  } else if (!settings.quiet) {
+    std::printf("%s\n", line.c_str());
+  }
   totals.written += here.written;
   totals.failed += here.failed;
   totals.skipped += here.skipped;
@@ -257,11 +288,15 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
     PrintUsageError(error, "extract");
     return ExitUsage;
   }
+  WatchForInterruption();
   MemoryBudget budget(settings.memoryBudget);
   Totals totals;
-  std::size_t unreadable = 0;
-  NameRegistry folders;  // one folder per archive, unique without regard to case
+  std::size_t unreadable = 0, started = 0;
+  std::string interrupted;  // the summary of the archive the interruption cut short
+  NameRegistry folders;     // one folder per archive, unique without regard to case
   for (const std::string& archive : settings.archives) {
+    if (StopRequested()) break;
+    ++started;
     std::string directory = settings.toStdout ? std::string() : settings.directory;
     if (settings.subfolders) {
       std::string stem = StemOf(PrintableName(archive.substr(archive.find_last_of("/\\") + 1)));
@@ -282,7 +317,19 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
       PrintError(error);
       return ExitFailed;
     }
-    RunPlan(api, settings, plan, budget, totals);
+    if (!settings.toStdout) RemoveStaleTemporaries(directory);
+    RunPlan(api, settings, plan, budget, totals, interrupted);
+  }
+  if (StopRequested()) {
+    RemoveAllTemporaries();
+    std::string message = "interrupted by " + InterruptionName();
+    if (!interrupted.empty()) message += ": " + interrupted;
+    const std::size_t notStarted = settings.archives.size() - started;
+    if (notStarted != 0) {
+      message += "; " + Plural(notStarted, "archive", "archives") + " not started";
+    }
+    PrintError(message);
+    return FinishInterrupted();
   }
   if (settings.archives.size() > 1 && !settings.quiet) {
     std::printf("total: %s (%s) from %s", Plural(totals.written, "file", "files").c_str(),

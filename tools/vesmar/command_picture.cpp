@@ -9,6 +9,7 @@
 #include "archive_inspection.h"
 #include "archive_listing.h"
 #include "commands.h"
+#include "interruption.h"
 #include "native_files.h"
 #include "output_file.h"
 #include "output_names.h"
@@ -74,6 +75,7 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   OverwriteMode mode = OverwriteMode::Replace;
   if (line.Has("keep-old-files")) mode = OverwriteMode::Keep;
   if (line.Has("overwrite")) mode = OverwriteMode::Force;
+  WatchForInterruption();
 
   std::string error;
   std::vector<std::uint8_t> head;
@@ -137,6 +139,10 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   } else {
     bytes.swap(bmp);
   }
+  if (StopRequested()) {
+    PrintError("interrupted by " + InterruptionName() + ": nothing written");
+    return FinishInterrupted();
+  }
   if (toStdout) {
     if (!WriteToStdout(bytes.data(), bytes.size(), error)) {
       PrintError(error);
@@ -146,7 +152,15 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   }
   std::string outputPath = output;
   if (TextOf(PathOf(outputPath).parent_path()).empty()) outputPath = JoinPath(".", outputPath);
+  RemoveStaleTemporaries(TextOf(PathOf(outputPath).parent_path()));
   WriteOutcome written = WriteOutputFile(outputPath, bytes.data(), bytes.size(), mode, error);
+  if (StopRequested()) {
+    RemoveAllTemporaries();
+    PrintError(
+        "interrupted by " + InterruptionName() +
+        (written == WriteOutcome::Written ? ": " + output + " was written" : ": nothing written"));
+    return FinishInterrupted();
+  }
   if (written != WriteOutcome::Written) {
     PrintError(written == WriteOutcome::Kept ? output + ": exists; not replaced (-k)" : error);
     return ExitFailed;

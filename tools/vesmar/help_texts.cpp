@@ -74,7 +74,17 @@ std::string HelpText(const std::string& command) {
            "  -v, --verbose         print each file as it is written\n"
            "A progress line (percentage, rate, time left) is drawn on a terminal;\n"
            "the summary gives files, bytes and time. Exit status 1 when any entry\n"
-           "failed; each failure is named on stderr with its reason.\n";
+           "failed; each failure is named on stderr with its reason.\n"
+           "Each file is written under a hidden temporary name in DIR\n"
+           "(.NAME.XXXXXXXXXXXX.vesmar-part) and renamed when complete. Interrupted\n"
+           "by Ctrl-C, SIGTERM, SIGHUP or the file-size limit (SIGXFSZ), extract\n"
+           "starts no new entry, removes the files it was writing, prints what it\n"
+           "wrote on stderr and ends with that signal (a shell reports 128 + its\n"
+           "number; SIGXFSZ exits with 153). On Windows, Ctrl-C, Ctrl-Break and\n"
+           "closing the console do the same, with exit status 0xC000013A. A second\n"
+           "signal ends it at once, temporaries still removed. Temporaries that a\n"
+           "killed run left in DIR are removed by the next run into DIR; those a\n"
+           "running extract is still writing are left alone.\n";
   }
   if (command == "picture") {
     return "usage: vesmar picture FILE [-o OUT] [--png] [-k | --overwrite]\n"
@@ -108,7 +118,9 @@ std::string HelpText(const std::string& command) {
          "  -h, --help            help for the command (list: use --help)\n"
          "  -V, --version         the version of vesmar\n"
          "'vesmar help COMMAND' or 'vesmar COMMAND --help' describes each command.\n"
-         "Exit status: 0 success, 1 failure, 2 usage error.\n";
+         "Exit status: 0 success, 1 failure, 2 usage error; extract and picture\n"
+         "stopped by a signal end with it (128 + its number in a shell; 153 for\n"
+         "SIGXFSZ), on Windows with 0xC000013A.\n";
 }
 
 }  // namespace vesmar_cli

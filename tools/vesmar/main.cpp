@@ -1,6 +1,7 @@
 // vesmar, a command-line host for the vesmar archive plug-in: parses the
 // command line, loads the plug-in and hands over to one command. Exit status:
-// 0 success, 1 a failure (each named on stderr), 2 a usage error. The entry
+// 0 success, 1 a failure (each named on stderr), 2 a usage error; a run that
+// writes files and is interrupted ends as interruption.h says. The entry
 // point itself, which gets the arguments as UTF-8, is per system.
 #include <cstdio>
 #include <exception>

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -17,7 +18,9 @@ namespace vesmar_cli {
 vesmar::FileHandle OpenForReading(const std::string& path);
 
 // A new file created for writing only when nothing (not even a dangling link)
-// stands at its name: O_EXCL / CREATE_NEW.
+// stands at its name: O_EXCL / CREATE_NEW. While it is open, other processes
+// can tell that it is in use (RemoveIfUnused leaves it): on Linux it holds an
+// exclusive flock, on Windows it is open without sharing reads or writes.
 struct NewFile {
   std::intptr_t handle = -1;
   std::string path;
@@ -27,8 +30,12 @@ enum class CreateOutcome { Created, NameTaken, Failed };
 
 CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string& reason);
 bool WriteNewFile(NewFile& file, const std::uint8_t* bytes, std::size_t size, std::string& reason);
-// Closes the file (reporting a deferred write error); safe to call twice.
-bool CloseNewFile(NewFile& file, std::string& reason);
+// All bytes are written: reports a write error the system deferred (NFS
+// reports them on close). The file stays marked in use, and may still be
+// moved or removed, until ReleaseNewFile.
+bool FinishNewFile(NewFile& file, std::string& reason);
+// Closes what is left open of the file; safe to call twice.
+void ReleaseNewFile(NewFile& file);
 
 enum class MoveOutcome { Moved, TargetExists, Failed };
 
@@ -39,6 +46,13 @@ MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool r
                           std::string& reason);
 
 void RemoveFileQuietly(const std::string& path);
+
+// The names in a folder (not "." and ".."); empty when it cannot be read.
+std::vector<std::string> NamesInFolder(const std::string& folder);
+
+// Removes the regular file at `path` unless a NewFile of any process still has
+// it open; false when it is in use, is not a regular file or cannot be removed.
+bool RemoveIfUnused(const std::string& path);
 
 // Windows keeps a read-only attribute that blocks replacing; elsewhere the
 // permission bits do not, so this does nothing there.

@@ -1,8 +1,11 @@
 // Linux file operations of the host: open(2) with O_EXCL | O_NOFOLLOW for new
-// files, rename(2) to replace and renameat2(RENAME_NOREPLACE) (or link(2) where
-// that is missing) to move without replacing.
+// files, held with flock(2) while written, rename(2) to replace and
+// renameat2(RENAME_NOREPLACE) (or link(2) where that is missing) to move
+// without replacing.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,23 @@ namespace {
 std::string ErrnoText(int code) {
   return std::generic_category().message(code);
 }
+
+int LockFile(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// Whether `path` still names the file open as `fd`.
+bool StillAt(int fd, const std::string& path) {
+  struct stat opened {
+  }, named{};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 vesmar::FileHandle OpenForReading(const std::string& path) {
@@ -33,6 +53,14 @@ CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string&
     if (errno == EEXIST) return CreateOutcome::NameTaken;
     reason = ErrnoText(errno);
     return CreateOutcome::Failed;
+  }
+  // The lock tells another run's sweep that this file is being written. That
+  // sweep may have locked it in the moment before and removed it; then this
+  // name is lost and another is drawn. Where locks are not supported the file
+  // goes without one, and the sweep, unable to lock it either, leaves it.
+  if (LockFile(fd, LOCK_EX) == 0 && !StillAt(fd, path)) {
+    ::close(fd);
+    return CreateOutcome::NameTaken;
   }
   file.handle = fd;
   file.path = path;
@@ -54,15 +82,23 @@ bool WriteNewFile(NewFile& file, const std::uint8_t* bytes, std::size_t size, st
   return true;
 }
 
-bool CloseNewFile(NewFile& file, std::string& reason) {
+bool FinishNewFile(NewFile& file, std::string& reason) {
   if (file.handle < 0) return true;
-  int fd = static_cast<int>(file.handle);
-  file.handle = -1;
+  const int fd = static_cast<int>(file.handle);
+  // A duplicate keeps the lock (it belongs to the open file, not to one
+  // descriptor) while close(2) on the original reports the deferred error.
+  file.handle = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (::close(fd) != 0 && errno != EINTR) {
     reason = ErrnoText(errno);
     return false;
   }
   return true;
+}
+
+void ReleaseNewFile(NewFile& file) {
+  if (file.handle < 0) return;
+  ::close(static_cast<int>(file.handle));
+  file.handle = -1;
 }
 
 MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
@@ -94,6 +130,31 @@ MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool r
 
 void RemoveFileQuietly(const std::string& path) {
   ::unlink(path.c_str());
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool RemoveIfUnused(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  // A writer holds its lock from creation to the move into place, so a lock
+  // taken here means nobody writes the file.
+  bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 LockFile(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path) &&
+                 ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 void AllowReplacing(const std::string& /*path*/) {}

@@ -1,6 +1,7 @@
 // Windows file operations of the host, all through the wide API with paths
-// converted from UTF-8: CreateFileW(CREATE_NEW) for new files, MoveFileExW to
-// put them in place, and the long-path prefix so that deep folders work too.
+// converted from UTF-8: CreateFileW(CREATE_NEW) for new files, sharing only
+// deletion while they are written, MoveFileExW to put them in place, and the
+// long-path prefix so that deep folders work too.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -52,8 +53,11 @@ vesmar::FileHandle OpenForReading(const std::string& path) {
 }
 
 CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string& reason) {
-  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing deletion lets this run move the file or remove it while it is
+  // open (on a forced exit too); another run cannot open it without sharing
+  // writes, so RemoveIfUnused there leaves it alone.
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD code = ::GetLastError();
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return CreateOutcome::NameTaken;
@@ -80,15 +84,14 @@ bool WriteNewFile(NewFile& file, const std::uint8_t* bytes, std::size_t size, st
   return true;
 }
 
-bool CloseNewFile(NewFile& file, std::string& reason) {
-  if (file.handle == -1) return true;
-  HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+bool FinishNewFile(NewFile& /*file*/, std::string& /*reason*/) {
+  return true;  // WriteFile has reported every error; the handle stays open
+}
+
+void ReleaseNewFile(NewFile& file) {
+  if (file.handle == -1) return;
+  ::CloseHandle(reinterpret_cast<HANDLE>(file.handle));
   file.handle = -1;
-  if (::CloseHandle(handle) == 0) {
-    reason = LastErrorText();
-    return false;
-  }
-  return true;
 }
 
 MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
@@ -107,6 +110,46 @@ MoveOutcome MoveIntoPlace(const std::string& from, const std::string& to, bool r
 
 void RemoveFileQuietly(const std::string& path) {
   ::DeleteFileW(WidePath(path).c_str());
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string pattern = folder;
+  while (!pattern.empty() && (pattern.back() == '/' || pattern.back() == '\\')) pattern.pop_back();
+  pattern += "\\*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    int count = ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    if (count <= 0) continue;
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(),
+                          count, nullptr, nullptr);
+    names.push_back(std::move(utf8));
+  } while (::FindNextFileW(search, &found) != 0);
+  ::FindClose(search);
+  return names;
+}
+
+bool RemoveIfUnused(const std::string& path) {
+  // Opening without any sharing fails while a writer has the file open.
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool removed = ::GetFileInformationByHandle(handle, &information) != 0 &&
+                       (information.dwFileAttributes &
+                        (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                       ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                                    sizeof disposition) != 0;
+  ::CloseHandle(handle);
+  return removed;
 }
 
 void AllowReplacing(const std::string& path) {

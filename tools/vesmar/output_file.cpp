@@ -1,6 +1,8 @@
 // Temporary-then-rename writes. The temporary is made by the per-system file
 // layer with O_EXCL / CREATE_NEW under a name drawn from a random source, so
-// neither another vesmar run nor a planted link can be written through.
+// neither another vesmar run nor a planted link can be written through, and
+// recorded with the run's other temporaries (interruption.h) until it is
+// moved into place or removed.
 #include "output_file.h"
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "interruption.h"
 #include "native_files.h"
 #include "utf8_paths.h"
 
@@ -46,9 +49,36 @@ std::string FileNameOf(const std::string& path) {
   return TextOf(PathOf(path).filename());
 }
 
+// Written in pieces so that an interruption stops a large file within one.
+constexpr std::size_t kWritePiece = std::size_t{1} << 20;
+
+// Written, Failed with `reason` (an entry beyond the file-size limit fails
+// and stops the run), or Stopped by an interruption.
+WriteOutcome WritePieces(NewFile& file, const std::uint8_t* bytes, std::size_t size,
+                         std::string& reason) {
+  while (size > 0) {
+    if (StopRequested()) return WriteOutcome::Stopped;
+    const std::size_t piece = size < kWritePiece ? size : kWritePiece;
+    if (!WriteNewFile(file, bytes, piece, reason)) {
+      StopIfFileSizeLimitHit();
+      return WriteOutcome::Failed;
+    }
+    bytes += piece;
+    size -= piece;
+  }
+  return FinishNewFile(file, reason) ? WriteOutcome::Written : WriteOutcome::Failed;
+}
+
 bool IsReadOnly(fs::perms perms) {
   return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
          fs::perms::none;
+}
+
+// Closes and removes a temporary that will not be moved into place.
+WriteOutcome Abandon(NewFile& file, WriteOutcome outcome) {
+  ReleaseNewFile(file);
+  DiscardTemporary(file.path);
+  return outcome;
 }
 
 }  // namespace
@@ -96,32 +126,52 @@ WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes,
   CreateOutcome created = CreateOutcome::NameTaken;
   for (int attempt = 0; attempt < 64 && created == CreateOutcome::NameTaken; ++attempt) {
     created =
-        CreateNewFile(JoinPath(folder, TemporaryNameFor(finalName, NextRandom())), file, reason);
+        CreateTemporary(JoinPath(folder, TemporaryNameFor(finalName, NextRandom())), file, reason);
   }
   if (created != CreateOutcome::Created) {
+    if (StopRequested()) return WriteOutcome::Stopped;
     if (created == CreateOutcome::NameTaken) reason = "no free temporary name";
     error = "cannot write " + path + ": " + reason;
     return WriteOutcome::Failed;
   }
-  bool ok = WriteNewFile(file, bytes, size, reason);
-  std::string closeReason;
-  bool closed = CloseNewFile(file, closeReason);
-  if (ok && !closed) {
-    ok = false;
-    reason = closeReason;
-  }
-  if (ok) {
+  const WriteOutcome wrote = WritePieces(file, bytes, size, reason);
+  if (wrote == WriteOutcome::Stopped) return Abandon(file, WriteOutcome::Stopped);
+  if (wrote == WriteOutcome::Written) {
     if (mode == OverwriteMode::Force) AllowReplacing(path);
-    MoveOutcome moved = MoveIntoPlace(file.path, path, mode != OverwriteMode::Keep, reason);
-    if (moved == MoveOutcome::Moved) return WriteOutcome::Written;
-    RemoveFileQuietly(file.path);
-    if (moved == MoveOutcome::TargetExists) return WriteOutcome::Kept;
-    error = "cannot write " + path + ": " + reason;
-    return WriteOutcome::Failed;
+    // Moved while still held, so that no other run takes it for abandoned. A
+    // whole file is moved into place even when the run is being stopped.
+    MoveOutcome moved = CommitTemporary(file.path, path, mode != OverwriteMode::Keep, reason);
+    if (moved == MoveOutcome::Moved) {
+      ReleaseNewFile(file);
+      return WriteOutcome::Written;
+    }
+    if (moved == MoveOutcome::TargetExists) return Abandon(file, WriteOutcome::Kept);
   }
-  RemoveFileQuietly(file.path);
   error = "cannot write " + path + ": " + reason;
-  return WriteOutcome::Failed;
+  return Abandon(file, WriteOutcome::Failed);
+}
+
+bool IsTemporaryName(const std::string& name) {
+  // "." NAME "." twelve hex digits ".vesmar-part"
+  static const std::string kTail = ".vesmar-part";
+  constexpr std::size_t kRandom = 12;
+  if (name.size() < 1 + 1 + kRandom + kTail.size() || name[0] != '.' ||
+      name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0) {
+    return false;
+  }
+  const std::size_t random = name.size() - kTail.size() - kRandom;
+  if (name[random - 1] != '.') return false;
+  for (std::size_t i = random; i < random + kRandom; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  for (const std::string& name : NamesInFolder(folder)) {
+    if (IsTemporaryName(name)) RemoveIfUnused(JoinPath(folder, name));
+  }
 }
 
 bool EnsureDirectory(const std::string& directory, std::string& error) {
@@ -147,6 +197,7 @@ bool WriteToStdout(const std::uint8_t* bytes, std::size_t size, std::string& err
   bool ok = size == 0 || std::fwrite(bytes, 1, size, stdout) == size;
   ok = std::fflush(stdout) == 0 && ok;
   if (!ok) {
+    if (errno == EFBIG) StopIfFileSizeLimitHit();
     error = std::string("cannot write to standard output: ") +
             (errno != 0 ? std::generic_category().message(errno) : "write error");
   }

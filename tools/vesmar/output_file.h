@@ -1,8 +1,10 @@
 // Writing one output file so that a final name never holds a partial file:
 // the bytes go to a new hidden file in the same folder, created exclusively
 // under a random name (never through a link planted there), which is renamed
-// to the final name only when everything was written and closed. On failure
-// nothing is left under either name.
+// to the final name only when everything was written and closed. On failure,
+// or when the run is interrupted, nothing is left under either name; what an
+// earlier run could not remove (it was killed) the next run into the folder
+// removes.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,12 @@ enum class OverwriteMode {
   Keep,     // -k: never replace
 };
 
-enum class WriteOutcome { Written, Kept, Failed };
+enum class WriteOutcome {
+  Written,
+  Kept,     // -k kept the existing file
+  Failed,   // `error` says why
+  Stopped,  // the run was interrupted before or while writing; nothing written
+};
 
 // Whether `path` may be written under `mode`, before any work is done for it:
 // Written when it may, Kept when -k keeps what is there, Failed with `error`.
@@ -31,6 +38,13 @@ WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes,
 // The hidden temporary's name for `finalName`: ".NAME.XXXXXXXXXXXX.vesmar-part"
 // with NAME cut (at a character boundary) so the whole stays within 255 bytes.
 std::string TemporaryNameFor(const std::string& finalName, std::uint64_t random);
+
+// Whether `name` has the shape TemporaryNameFor gives.
+bool IsTemporaryName(const std::string& name);
+
+// Removes the temporaries that earlier runs left in `folder` (they were
+// killed, or the system went down), leaving any that a live run still writes.
+void RemoveStaleTemporaries(const std::string& folder);
 
 // Creates the output folder (and its parents) when missing.
 bool EnsureDirectory(const std::string& directory, std::string& error);
