@@ -19,7 +19,7 @@ struct ColourIndex {
   static constexpr std::uint32_t kSlots = 512;
   std::uint32_t colour[kSlots] = {};
   std::uint16_t entry[kSlots] = {};  // palette index + 1; 0: empty slot
-  std::uint32_t count = 0;
+  std::uint32_t count = 0;           // distinct colours held
 };
 
 std::uint32_t FirstSlot(std::uint32_t colour) {
@@ -35,15 +35,17 @@ int Find(const ColourIndex& table, std::uint32_t colour) {
   return -1;
 }
 
-// Adds `colour` as the next index unless present; false when 256 are taken.
-bool Add(ColourIndex& table, std::uint32_t colour) {
+// Gives `colour` the palette index `index` unless it has one; false when it
+// is new and 256 colours are taken.
+bool Add(ColourIndex& table, std::uint32_t colour, std::uint32_t index) {
   std::uint32_t slot = FirstSlot(colour);
   for (; table.entry[slot] != 0; slot = (slot + 1) & (ColourIndex::kSlots - 1)) {
     if (table.colour[slot] == colour) return true;
   }
   if (table.count == 256) return false;
   table.colour[slot] = colour;
-  table.entry[slot] = static_cast<std::uint16_t>(++table.count);
+  table.entry[slot] = static_cast<std::uint16_t>(index + 1);
+  ++table.count;
   return true;
 }
 
@@ -82,7 +84,7 @@ bool ToPalette(const CzPicture& picture, const CzPalette* preferred, CzPicture& 
   if (preferred != nullptr) {
     // The first of equal entries is the one used.
     ColourIndex table;
-    for (const auto& entry : preferred->rgba) Add(table, ColourAt(entry, 4));
+    for (std::uint32_t i = 0; i < 256; ++i) Add(table, ColourAt(preferred->rgba[i], 4), i);
     if (IndexPixels(picture, table, out.pixels.data())) {
       out.palette = *preferred;
       return true;
@@ -94,7 +96,7 @@ bool ToPalette(const CzPicture& picture, const CzPalette* preferred, CzPicture& 
   for (std::size_t i = 0; i < out.pixels.size(); ++i, pixel += bytes) {
     const std::uint32_t colour = ColourAt(pixel, bytes);
     if (i != 0 && colour == ColourAt(pixel - bytes, bytes)) continue;
-    if (!Add(table, colour)) {
+    if (!Add(table, colour, table.count)) {
       why = CzEncodeFailure::TooManyColours;
       return false;
     }
