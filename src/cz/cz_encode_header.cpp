@@ -50,7 +50,7 @@ void TakeFreshHeader(const CzPicture& picture, CzEncodeTarget& target) {
   target.format = Cz3;
   target.bitsPerPixel = picture.bitsPerPixel;
   target.headerSize = kCzFullHeaderSize;
-  StoreU32Le(target.header + 4, kCzFullHeaderSize);
+  StoreU32Le(target.header + CzFieldAt::headerLength, kCzFullHeaderSize);
 }
 
 bool ApplyFormatAndDepth(const CzEncodeOptions& options, bool fromTemplate, CzEncodeTarget& target,
@@ -77,7 +77,7 @@ bool ApplyFormatAndDepth(const CzEncodeOptions& options, bool fromTemplate, CzEn
   // A template's depth field stays as it was (a value above 32 reads as 8)
   // unless the depth changes.
   if (!fromTemplate || target.bitsPerPixel != before) {
-    StoreU16Le(target.header + 12, target.bitsPerPixel);
+    StoreU16Le(target.header + CzFieldAt::bitsPerPixel, target.bitsPerPixel);
   }
   return true;
 }
@@ -89,16 +89,16 @@ bool ApplyPlacement(const CzEncodeOptions& options, CzEncodeTarget& target, CzEn
     return false;
   }
   if (options.offset) {
-    StoreU16Le(target.header + 16, options.offset->x);
-    StoreU16Le(target.header + 18, options.offset->y);
+    StoreU16Le(target.header + CzFieldAt::offsetX, options.offset->x);
+    StoreU16Le(target.header + CzFieldAt::offsetY, options.offset->y);
   }
   if (options.crop) {
-    StoreU16Le(target.header + 20, options.crop->width);
-    StoreU16Le(target.header + 22, options.crop->height);
+    StoreU16Le(target.header + CzFieldAt::cropWidth, options.crop->width);
+    StoreU16Le(target.header + CzFieldAt::cropHeight, options.crop->height);
   }
   if (options.bounds) {
-    StoreU16Le(target.header + 24, options.bounds->width);
-    StoreU16Le(target.header + 26, options.bounds->height);
+    StoreU16Le(target.header + CzFieldAt::boundsWidth, options.bounds->width);
+    StoreU16Le(target.header + CzFieldAt::boundsHeight, options.bounds->height);
   }
   return true;
 }
@@ -124,8 +124,8 @@ bool PlanCzEncodeHeader(const CzPicture& picture, const CzEncodeOptions& options
       !ApplyPlacement(options, target, why)) {
     return false;
   }
-  StoreU16Le(target.header + 8, picture.width);
-  StoreU16Le(target.header + 10, picture.height);
+  StoreU16Le(target.header + CzFieldAt::width, picture.width);
+  StoreU16Le(target.header + CzFieldAt::height, picture.height);
   return true;
 }
 
