@@ -14,6 +14,7 @@ constexpr std::uint32_t kSlotBits = 17;
 constexpr std::uint32_t kSlotCount = 1u << kSlotBits;
 constexpr std::uint32_t kSlotMask = kSlotCount - 1;
 constexpr std::uint32_t kTagShift = 24;  // keys are 24 bits: 16-bit prefix code, 8-bit byte
+constexpr std::uint32_t kTagMask = 0xFFu << kTagShift;
 
 inline std::uint32_t SlotOf(std::uint32_t key) {
   return (key * 2654435761u) >> (32 - kSlotBits);
@@ -70,7 +71,7 @@ std::uint32_t EncodeLzwBlock(const std::uint8_t* raw, std::uint32_t size, LzwEnc
         found = s.code;
         break;
       }
-      if ((s.taggedKey >> kTagShift) != table.tag) break;  // empty for this block
+      if ((s.taggedKey & kTagMask) != tag) break;  // empty for this block
       slot = (slot + 1) & kSlotMask;
     }
     if (found != 0) {
