@@ -34,31 +34,44 @@ CzLayout ReadCzLayout(const std::vector<std::uint8_t>& file) {
 std::vector<std::uint8_t> LzwDecodeReference(const std::uint8_t* codes, std::uint32_t count,
                                              bool& ok) {
   ok = true;
-  std::vector<std::vector<std::uint8_t>> dictionary(256);
-  for (int i = 0; i < 256; ++i) dictionary[i] = {static_cast<std::uint8_t>(i)};
-  std::vector<std::uint8_t> previous = {0};
+  // The classic tree form: each entry is its prefix's code plus one byte, and
+  // a string is spelled backwards along the prefixes. Entry 65,536 stands for
+  // the starting previous string, the single 0x00 byte.
+  constexpr std::uint32_t kStart = 65536;
+  std::vector<std::uint32_t> prefix(65537, kStart);
+  std::vector<std::uint8_t> last(65537, 0);
+  std::vector<std::uint32_t> length(65537, 1);
+  std::vector<std::uint8_t> first(65537, 0);
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    last[i] = static_cast<std::uint8_t>(i);
+    first[i] = static_cast<std::uint8_t>(i);
+  }
+  std::uint32_t next = 256;
+  std::uint32_t previous = kStart;
   std::vector<std::uint8_t> out;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (dictionary.size() == 65536) {
+    if (next == 65536) {
       ok = false;  // the decoder would not read this code
       break;
     }
     const std::uint32_t code = LoadU16(codes + 2 * std::size_t{i});
-    std::vector<std::uint8_t> current;
-    if (code < dictionary.size()) {
-      current = dictionary[code];
-    } else if (code == dictionary.size()) {
-      current = previous;
-      current.push_back(previous[0]);
-    } else {
+    if (code > next) {
       ok = false;
       break;
     }
-    out.insert(out.end(), current.begin(), current.end());
-    std::vector<std::uint8_t> entry = previous;
-    entry.push_back(current[0]);
-    dictionary.push_back(std::move(entry));
-    previous = std::move(current);
+    // The new entry: the previous string plus the current one's first byte,
+    // which for the code being defined is the previous string's own first.
+    const std::uint8_t head = code == next ? first[previous] : first[code];
+    prefix[next] = previous;
+    last[next] = head;
+    length[next] = length[previous] + 1;
+    first[next] = first[previous];
+    ++next;
+    const std::size_t at = out.size();
+    out.resize(at + length[code]);
+    std::uint32_t walk = code;
+    for (std::size_t k = out.size(); k > at; walk = prefix[walk]) out[--k] = last[walk];
+    previous = code;
   }
   return out;
 }
