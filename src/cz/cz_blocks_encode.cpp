@@ -74,8 +74,12 @@ void EncodeFullBlocks(const std::uint8_t* raw, std::size_t size, LzwEncodeTable&
 bool EncodeCzBlocks(const std::uint8_t* raw, std::size_t size, std::span<const CzBlock> layout,
                     CzEncodedBlocks& out) {
   out = {};
-  // The table's sums are u32: a payload of 4 GiB or more cannot be described.
-  if (raw == nullptr || size == 0 || std::uint64_t{size} > UINT32_MAX) return false;
+  if (raw == nullptr || size == 0) return false;
+  // The table's sums are u32: a payload of 4 GiB or more cannot be described
+  // (nor held at all by a 32-bit build).
+  if constexpr (sizeof(std::size_t) > 4) {
+    if (size > UINT32_MAX) return false;
+  }
   try {
     LzwEncodeTable table;
     if (!PrepareLzwEncodeTable(table)) return false;
