@@ -4,6 +4,7 @@
 #include "cz/cz_encode_header.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/byte_writer.h"
 
