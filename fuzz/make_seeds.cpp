@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets with the test kit, so no binary
-// blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz and
-// OUT/composite. The seeds are small, valid inputs; the fuzzer breaks them.
+// blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz,
+// OUT/cz_encode and OUT/composite. The seeds are small, valid inputs; the
+// fuzzer breaks them.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +94,56 @@ void WriteCzSeeds(const std::filesystem::path& dir) {
   Save(dir, "cropped_blocks", kit::WriteCz(cropped));
 }
 
+// The encoder target's input: control bytes (format, depths, width, height,
+// placement flags; see cz_encode_fuzz.cpp), pixel bytes, and optionally a
+// template after the chunk separator.
+void WriteCzEncodeSeeds(const std::filesystem::path& dir) {
+  const std::vector<std::uint8_t> gradient = kit::GradientNoisePixels(24, 16, 4, 3);
+  int n = 0;
+  for (int format : {0, 1, 3, 4, 5}) {
+    for (int depths : {0, 1, 2, 5, 9, 11}) {
+      std::vector<std::uint8_t> input = {
+          static_cast<std::uint8_t>(format), static_cast<std::uint8_t>(depths), 24, 0, 16, 0, 7};
+      input.insert(input.end(), gradient.begin(), gradient.end());
+      Save(dir, "plain" + std::to_string(++n), input);
+    }
+  }
+  kit::CzImage blocks;
+  blocks.format = 3;
+  blocks.width = 24;
+  blocks.height = 16;
+  blocks.bpp = 32;
+  blocks.headerLength = 40;
+  blocks.tailValue = 0x1234;
+  blocks.pixels = gradient;
+  blocks.maxBlockRaw = 300;
+  kit::CzImage paletted;
+  paletted.format = 1;
+  paletted.width = 5;
+  paletted.height = 3;
+  paletted.bpp = 8;
+  paletted.headerLength = 28;
+  paletted.pixels = std::vector<std::uint8_t>(15, 2);
+  paletted.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}, {10, 20, 30, 0}};
+  kit::CzImage bare;
+  bare.format = 0;
+  bare.bpp = 24;
+  bare.pixels = {1, 2, 3};
+  int t = 0;
+  for (const kit::CzImage& like : {blocks, paletted, bare}) {
+    for (int flags : {8, 15}) {
+      std::vector<std::uint8_t> control = {5, 0, 24, 0, 16, 0, static_cast<std::uint8_t>(flags)};
+      control.insert(control.end(), gradient.begin(), gradient.end());
+      const auto joined = fuzz::JoinChunks({control, kit::WriteCz(like)});
+      if (fuzz::SplitChunks(joined.data(), joined.size()).size() != 2) {
+        std::fprintf(stderr, "encoder seed %d: a chunk contains the separator\n", t);
+        std::exit(1);
+      }
+      Save(dir, "like" + std::to_string(++t), joined);
+    }
+  }
+}
+
 void WriteArchiveSeeds(const std::filesystem::path& dir) {
   // Small bounds: the composite target covers the full-size rules.
   fuzz::SeedShape small = ShapeOf(3, 24, 16, 32);
@@ -160,6 +212,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   WriteArchiveSeeds(out / "archive");
   WriteCzSeeds(out / "cz");
+  WriteCzEncodeSeeds(out / "cz_encode");
   WriteCompositeSeeds(out / "composite");
   return 0;
 }

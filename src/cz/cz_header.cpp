@@ -14,16 +14,18 @@ namespace {
 constexpr std::uint16_t kMaxSide = 19999;
 constexpr std::uint32_t kExtensionFrom = 16;  // headerLength announcing the extension
 constexpr std::uint32_t kTailFrom = 29;       // headerLength announcing the tail
+constexpr std::size_t kExtensionAt = kCzBaseHeaderSize;
+constexpr std::size_t kTailAt = kCzBaseHeaderSize + kCzExtensionSize;
 
 bool ParseBase(const std::uint8_t* data, std::size_t length, std::size_t& position,
                CzHeader& header) {
   std::uint8_t base[kCzBaseHeaderSize];
   if (!ReadBounded(data, length, base, sizeof base, position)) return false;
   std::memcpy(header.magic, base, 4);
-  header.headerLength = LoadU32Le(base + 4);
-  header.width = LoadU16Le(base + 8);
-  header.height = LoadU16Le(base + 10);
-  header.bitsPerPixel = LoadU16Le(base + 12);
+  header.headerLength = LoadU32Le(base + CzFieldAt::headerLength);
+  header.width = LoadU16Le(base + CzFieldAt::width);
+  header.height = LoadU16Le(base + CzFieldAt::height);
+  header.bitsPerPixel = LoadU16Le(base + CzFieldAt::bitsPerPixel);
   const bool sizeOk = header.width >= 1 && header.width <= kMaxSide && header.height >= 1 &&
                       header.height <= kMaxSide;
   if (!sizeOk || CzFormatOf(header.magic) == NotCz) return false;
@@ -43,12 +45,12 @@ void ParseOptionalParts(const std::uint8_t* data, std::size_t length, std::size_
     return;
   }
   header.hasExtension = true;
-  header.offsetX = LoadU16Le(ext + 1);
-  header.offsetY = LoadU16Le(ext + 3);
-  header.cropWidth = LoadU16Le(ext + 5);
-  header.cropHeight = LoadU16Le(ext + 7);
-  header.boundsWidth = LoadU16Le(ext + 9);
-  header.boundsHeight = LoadU16Le(ext + 11);
+  header.offsetX = LoadU16Le(ext + (CzFieldAt::offsetX - kExtensionAt));
+  header.offsetY = LoadU16Le(ext + (CzFieldAt::offsetY - kExtensionAt));
+  header.cropWidth = LoadU16Le(ext + (CzFieldAt::cropWidth - kExtensionAt));
+  header.cropHeight = LoadU16Le(ext + (CzFieldAt::cropHeight - kExtensionAt));
+  header.boundsWidth = LoadU16Le(ext + (CzFieldAt::boundsWidth - kExtensionAt));
+  header.boundsHeight = LoadU16Le(ext + (CzFieldAt::boundsHeight - kExtensionAt));
   if (header.headerLength < kTailFrom) return;
   std::uint8_t tail[kCzTailSize];
   if (!ReadBounded(data, length, tail, sizeof tail, position)) {
@@ -56,7 +58,7 @@ void ParseOptionalParts(const std::uint8_t* data, std::size_t length, std::size_
     return;
   }
   header.hasTail = true;
-  header.tailValue = LoadU16Le(tail + 2);
+  header.tailValue = LoadU16Le(tail + (CzFieldAt::tailValue - kTailAt));
 }
 
 }  // namespace

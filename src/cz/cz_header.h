@@ -13,6 +13,22 @@ inline constexpr std::size_t kCzExtensionSize = 13;
 inline constexpr std::size_t kCzTailSize = 8;
 inline constexpr std::size_t kCzPaletteSize = 1024;
 
+// Where each field lies, from the file's first byte: read by ParseCzHeader,
+// written by the encoder.
+struct CzFieldAt {
+  static constexpr std::size_t headerLength = 4;
+  static constexpr std::size_t width = 8;
+  static constexpr std::size_t height = 10;
+  static constexpr std::size_t bitsPerPixel = 12;
+  static constexpr std::size_t offsetX = 16;  // the extension, after extReserved at 15
+  static constexpr std::size_t offsetY = 18;
+  static constexpr std::size_t cropWidth = 20;
+  static constexpr std::size_t cropHeight = 22;
+  static constexpr std::size_t boundsWidth = 24;
+  static constexpr std::size_t boundsHeight = 26;
+  static constexpr std::size_t tailValue = 30;  // the tail, from 28
+};
+
 enum CzFormat : std::int32_t { Cz0 = 0, Cz1 = 1, Cz2 = 2, Cz3 = 3, Cz4 = 4, NotCz = 5 };
 
 // Every header field the system uses, from one pass over the bytes, with what

@@ -52,9 +52,9 @@ bool DecodePayload(const std::uint8_t* data, std::size_t length, std::size_t pos
   }
 }
 
-bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, std::size_t position,
-                      const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
-                      std::int32_t& stage) {
+// The payload as stored, at least width x height pixels of its layout depth.
+bool DecodeStoredBlock(const std::uint8_t* data, std::size_t length, std::size_t position,
+                       const CzHeader& header, CzPixels& pixels, std::int32_t& stage) {
   stage = StagePayload;
   CzBuffer block;
   std::uint16_t bitsPerPixel = 0;
@@ -63,21 +63,31 @@ bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, std::size_t 
   stage = StageSize;
   const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
   if (block.size < pixelCount * (bitsPerPixel / 8u)) return false;
-
-  stage = StagePalette;
-  if (bitsPerPixel == 8) {
-    // Only the leading width x height indices are pixels; trailing bytes of a
-    // longer block are never read.
-    CzBuffer expanded;
-    if (!ExpandPalette(block.bytes.get(), static_cast<std::size_t>(pixelCount), palette, 256,
-                       expanded)) {
-      return false;
-    }
-    block = std::move(expanded);
-    bitsPerPixel = 32;
-  }
   pixels.pixels = std::move(block);
   pixels.bitsPerPixel = bitsPerPixel;
+  return true;
+}
+
+bool DecodePixelBlock(const std::uint8_t* data, std::size_t length, std::size_t position,
+                      const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
+                      std::int32_t& stage) {
+  CzPixels stored;
+  if (!DecodeStoredBlock(data, length, position, header, stored, stage)) return false;
+
+  stage = StagePalette;
+  if (stored.bitsPerPixel == 8) {
+    // Only the leading width x height indices are pixels; trailing bytes of a
+    // longer block are never read.
+    const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
+    CzBuffer expanded;
+    if (!ExpandPalette(stored.pixels.bytes.get(), static_cast<std::size_t>(pixelCount), palette,
+                       256, expanded)) {
+      return false;
+    }
+    stored.pixels = std::move(expanded);
+    stored.bitsPerPixel = 32;
+  }
+  pixels = std::move(stored);
   return true;
 }
 
@@ -88,6 +98,14 @@ bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::si
                            std::int32_t& stage) {
   pixels = {};
   if (DecodePixelBlock(data, length, position, header, palette, pixels, stage)) return true;
+  pixels = {};
+  return false;
+}
+
+bool DecodeCzStoredPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
+                          const CzHeader& header, CzPixels& pixels, std::int32_t& stage) {
+  pixels = {};
+  if (DecodeStoredBlock(data, length, position, header, pixels, stage)) return true;
   pixels = {};
   return false;
 }

@@ -25,7 +25,7 @@ enum DecodeStage : std::int32_t {
 
 struct CzPixels {
   CzBuffer pixels;                 // top-down rows, no filler
-  std::uint16_t bitsPerPixel = 0;  // 24 or 32
+  std::uint16_t bitsPerPixel = 0;  // 24 or 32; 8 only from DecodeCzStoredPixels
 };
 
 // The payload once ReadCzHeader has brought `position` to it. On success
@@ -34,6 +34,12 @@ struct CzPixels {
 bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
                            const CzHeader& header, const CzPalette& palette, CzPixels& pixels,
                            std::int32_t& stage);
+
+// The payload's pixels as stored, palette indices not expanded: an 8-bit
+// picture gives one index a pixel (CZ4 always R, G, B, A). Stages and failures
+// as in DecodeCzPayloadPixels, which is this followed by the palette stage.
+bool DecodeCzStoredPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
+                          const CzHeader& header, CzPixels& pixels, std::int32_t& stage);
 
 // A CZ3 or CZ4 payload decompressed with its differences still in place, for
 // reconstruction elsewhere: CZ3 exactly height rows of the header's depth,
