@@ -14,10 +14,11 @@ declare -A archive_exports=(
   [GetPluginInfo]=12 [IsSupported]=8 [GetArchiveInfo]=16 [GetFileInfo]=20
   [GetFile]=24 [IsSupportedPicture]=8 [GetPicture]=28
   [GetPluginInfoW]=12 [IsSupportedW]=8 [GetArchiveInfoW]=16 [GetFileInfoW]=20
-  [GetFileW]=24 [GetPictureW]=28)
+  [GetFileW]=24 [GetPictureW]=28 [GetLastFailureReason]=8 [GetLastFailureReasonW]=8)
 declare -A picture_exports=(
   [GetPluginInfo]=12 [IsSupported]=8 [GetPictureInfo]=16 [GetPicture]=28 [GetPreview]=28
-  [GetPluginInfoW]=12 [IsSupportedW]=8 [GetPictureInfoW]=16 [GetPictureW]=28 [GetPreviewW]=28)
+  [GetPluginInfoW]=12 [IsSupportedW]=8 [GetPictureInfoW]=16 [GetPictureW]=28 [GetPreviewW]=28
+  [GetLastFailureReason]=8 [GetLastFailureReasonW]=8)
 
 check() {
   local dll=$1

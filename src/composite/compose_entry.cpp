@@ -9,6 +9,7 @@
 #include "composite/render_paths.h"
 #include "composite/text_buffers.h"
 #include "pak/position_bits.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -45,20 +46,23 @@ bool ComposeEntry(const char* archivePath, FileHandle file, const PakIndex& inde
                   std::uint32_t position, Dib& out) {
   out.block.Reset();
   char nameBuffer[kNameBufferSize];
-  if (!FillNameBuffer(entryName, nameBuffer)) return false;
+  if (!FillNameBuffer(entryName, nameBuffer)) return FailWith(FailureReason::NameTooLong);
   const std::string pathText = RulePathText(archivePath);
 
   // A mosaic that cannot be built is not final: the entry is converted instead.
   const std::int32_t virtualNumber = VirtualNumberOf(position);
-  if ((virtualNumber == 11 || virtualNumber == 12) &&
-      ComposeMosaic(file, index, virtualNumber, out)) {
-    return true;
+  if (virtualNumber == 11 || virtualNumber == 12) {
+    FailureTrial mosaic;
+    if (ComposeMosaic(file, index, virtualNumber, out)) return true;
   }
 
   const RuleInputs inputs{file,       &index,  entryBytes, entrySize, pathText.c_str(),
                           nameBuffer, position};
   CompositionRule rule;
-  FindCompositionRule(inputs, rule);
+  {
+    FailureTrial lookup;  // no rule is no failure: the defaults apply
+    FindCompositionRule(inputs, rule);
+  }
   return ComposeWithRule(file, index, entryBytes, entrySize, position, rule, out);
 }
 
@@ -70,7 +74,7 @@ bool ComposeWithRule(FileHandle file, const PakIndex& index, const std::uint8_t*
   const bool mirrorY = rule.canvasHeight < 0;
   SettleForRequest(position, rule);
   // The decoder divides by the denominators; a rule must never make it by zero.
-  if (rule.scaleXDen == 0 || rule.scaleYDen == 0) return false;
+  if (rule.scaleXDen == 0 || rule.scaleYDen == 0) return FailWith(FailureReason::ZeroScale);
 
   if (!RenderComposite(file, index, entryBytes, entrySize, rule, out)) return false;
   for (const FillRect& fill : rule.fillRects) {

@@ -10,6 +10,7 @@
 #include "bitmap/scale_rows.h"
 #include "pak/entry_lookup.h"
 #include "placement/cz_to_dib.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -106,6 +107,25 @@ bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint
   return true;
 }
 
+// The entry's reason, said of the base picture by name where it is one of
+// the entry reasons; a reason of the file or of memory stays as it is.
+bool BaseUnreadable(const char* baseName) {
+  switch (RecordedFailure()) {
+    case FailureReason::NoSuchEntry:
+      ReplaceFailure(FailureReason::BaseMissing, baseName);
+      break;
+    case FailureReason::EntryEmpty:
+      ReplaceFailure(FailureReason::BaseEmpty, baseName);
+      break;
+    case FailureReason::EntryPastEnd:
+      ReplaceFailure(FailureReason::BasePastEnd, baseName);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RenderComposite(FileHandle file, const PakIndex& index, const std::uint8_t* entryBytes,
@@ -114,7 +134,7 @@ bool RenderComposite(FileHandle file, const PakIndex& index, const std::uint8_t*
   if (rule.baseName == nullptr) return RenderAlone(entryBytes, entrySize, rule, out);
   std::vector<std::uint8_t> base;
   std::uint32_t baseIndex = 0;
-  if (!ReadEntry(file, index, rule.baseName, base, baseIndex)) return false;
+  if (!ReadEntry(file, index, rule.baseName, base, baseIndex)) return BaseUnreadable(rule.baseName);
   if (IsPlainPlacement(rule)) return RenderOverBase(base, entryBytes, entrySize, rule, out);
   return RenderScaledOverBase(base, entryBytes, entrySize, rule, out);
 }

@@ -7,6 +7,7 @@
 #include "composite/compose_entry.h"
 #include "composite/virtual_entry.h"
 #include "pak/entry_lookup.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 
@@ -14,16 +15,23 @@ bool RenderVirtualEntry(const char* archivePath, FileHandle file, std::uint32_t 
                         Dib& out) {
   out.block.Reset();
   const std::int32_t number = VirtualNumberOf(position);
-  if (number < 1 || number > kVirtualEntryCount) return false;
+  if (number < 1 || number > kVirtualEntryCount) return FailWith(FailureReason::BadPosition);
   const VirtualEntry& entry = kVirtualEntries[number - 1];
   if (entry.sourceEntry == nullptr) return CreateDib(24, 960, 720, true, entry.fillByte, out);
 
   std::uint64_t start = 0;
   PakIndex index;
-  if (!SeekFile(file, 0, SeekOrigin::Begin, start) || !LoadPakIndex(file, index)) return false;
+  if (!SeekFile(file, 0, SeekOrigin::Begin, start)) return FailWith(FailureReason::CannotRead);
+  if (!LoadPakIndex(file, index)) return false;
   std::vector<std::uint8_t> bytes;
   std::uint32_t entryIndex = 0;
-  if (!ReadEntry(file, index, entry.sourceEntry, bytes, entryIndex)) return false;
+  if (!ReadEntry(file, index, entry.sourceEntry, bytes, entryIndex)) {
+    // Said of the entry by name: the host asked for the virtual one.
+    if (RecordedFailure() == FailureReason::NoSuchEntry) {
+      ReplaceFailure(FailureReason::SourceMissing, entry.sourceEntry);
+    }
+    return false;
+  }
   // Archives without names call the entry by its five-digit number.
   char numberName[16] = {};
   const char* entryName = numberName;

@@ -3,6 +3,7 @@
 #include "cz/cz_block_table.h"
 
 #include "platform/byte_reader.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 
@@ -10,21 +11,25 @@ bool ReadCzBlockTable(const std::uint8_t* data, std::size_t length, std::size_t&
                       CzBlockTable& table) {
   table = {};
   std::uint32_t blockCount = 0;
-  if (!ReadU32Le(data, length, position, blockCount)) return false;
+  if (!ReadU32Le(data, length, position, blockCount)) {
+    return FailWith(FailureReason::CzBlockTableCut);
+  }
   if (blockCount == 0) return true;
   // Eight bytes a block must remain before the array is made.
-  if (!BytesRemain(data, length, position, 8 * std::uint64_t{blockCount})) return false;
+  if (!BytesRemain(data, length, position, 8 * std::uint64_t{blockCount})) {
+    return FailWith(FailureReason::CzBlockTableCut);
+  }
   try {
     table.blocks.resize(blockCount);
   } catch (...) {
     table = {};
-    return false;
+    return FailWith(FailureReason::OutOfMemory);
   }
   for (CzBlock& block : table.blocks) {
     if (!ReadU32Le(data, length, position, block.codeCount) ||
         !ReadU32Le(data, length, position, block.rawSize)) {
       table = {};
-      return false;
+      return FailWith(FailureReason::CzBlockTableCut);
     }
     table.totalCodes += block.codeCount;
     table.totalRawSize += block.rawSize;

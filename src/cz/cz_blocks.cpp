@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cz/cz_lzw.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -27,12 +28,14 @@ bool BlocksCanSucceed(std::size_t length, const CzBlockTable& table, std::size_t
     const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
     if (codeBytesAt > length || codeBytes > length - codeBytesAt) break;
     if (block.rawSize == 0) break;
-    if (block.rawSize > LzwMaxOutput(block.codeCount)) return false;
+    if (block.rawSize > LzwMaxOutput(block.codeCount)) {
+      return FailWith(FailureReason::CzBlockOverclaims);
+    }
     mostCodes = std::max(mostCodes, block.codeCount);
     codeBytesAt += codeBytes;
     produced += block.rawSize;
   }
-  return produced == table.totalRawSize;
+  return produced == table.totalRawSize || FailWith(FailureReason::CzBlocksShort);
 }
 
 }  // namespace
@@ -41,10 +44,10 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
                     std::size_t& position, CzBuffer& output) {
   output = {};
   if (data == nullptr || table.blocks.empty() || table.totalCodes == 0 || table.totalRawSize == 0) {
-    return false;
+    return FailWith(FailureReason::CzBlockTableEmpty);
   }
   if (table.exactCodes != table.totalCodes || table.exactRawSize != table.totalRawSize) {
-    return false;
+    return FailWith(FailureReason::CzBlockTableEmpty);
   }
   std::uint32_t mostCodes = 0;
   if (!BlocksCanSucceed(length, table, position, mostCodes)) return false;
@@ -54,7 +57,9 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
   // offset into the buffer), then the dictionary, sized for the largest
   // block. Nothing is cleared up front: the strings write the regions, and
   // what a block stops short of is cleared after it.
-  if (table.totalRawSize > UINT32_MAX - kLzwSeedSize) return false;
+  if (table.totalRawSize > UINT32_MAX - kLzwSeedSize) {
+    return FailWith(FailureReason::CzBlockTableEmpty);
+  }
   const std::uint32_t seedOffset = table.totalRawSize;
   const std::uint64_t entriesAt =
       (std::uint64_t{seedOffset} + kLzwSeedSize + alignof(LzwEntry) - 1) / alignof(LzwEntry) *
@@ -79,7 +84,7 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
     position += static_cast<std::size_t>(codeBytes);
     produced += block.rawSize;
   }
-  if (produced != table.totalRawSize) return false;
+  if (produced != table.totalRawSize) return FailWith(FailureReason::CzBlocksShort);
   buffer.size = table.totalRawSize;  // the seed and dictionary behind the pixels are not theirs
   output = std::move(buffer);
   return true;

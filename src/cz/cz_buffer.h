@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/failure_reason.h"
+
 namespace vesmar {
 
 struct CzBufferFree {
@@ -23,10 +25,11 @@ struct CzBuffer {
 // calloc, which gets fresh pages already clear); on failure `out` is empty.
 inline bool AllocateCzBuffer(std::uint64_t size, bool zeroed, CzBuffer& out) {
   out = {};
-  if (size == 0 || size > SIZE_MAX) return false;
+  if (size == 0) return false;
+  if (size > SIZE_MAX) return FailWith(FailureReason::OutOfMemory);
   const auto count = static_cast<std::size_t>(size);
   void* bytes = zeroed ? std::calloc(count, 1) : std::malloc(count);
-  if (bytes == nullptr) return false;
+  if (bytes == nullptr) return FailWith(FailureReason::OutOfMemory);
   out.bytes.reset(static_cast<std::uint8_t*>(bytes));
   out.size = count;
   return true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/byte_reader.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -20,7 +21,9 @@ constexpr std::size_t kTailAt = kCzBaseHeaderSize + kCzExtensionSize;
 bool ParseBase(const std::uint8_t* data, std::size_t length, std::size_t& position,
                CzHeader& header) {
   std::uint8_t base[kCzBaseHeaderSize];
-  if (!ReadBounded(data, length, base, sizeof base, position)) return false;
+  if (!ReadBounded(data, length, base, sizeof base, position)) {
+    return FailWith(FailureReason::CzTooShort);
+  }
   std::memcpy(header.magic, base, 4);
   header.headerLength = LoadU32Le(base + CzFieldAt::headerLength);
   header.width = LoadU16Le(base + CzFieldAt::width);
@@ -28,9 +31,11 @@ bool ParseBase(const std::uint8_t* data, std::size_t length, std::size_t& positi
   header.bitsPerPixel = LoadU16Le(base + CzFieldAt::bitsPerPixel);
   const bool sizeOk = header.width >= 1 && header.width <= kMaxSide && header.height >= 1 &&
                       header.height <= kMaxSide;
-  if (!sizeOk || CzFormatOf(header.magic) == NotCz) return false;
+  if (CzFormatOf(header.magic) == NotCz) return FailWith(FailureReason::NotCz);
+  if (!sizeOk) return FailWith(FailureReason::CzBadSize);
   if (header.bitsPerPixel > 32) header.bitsPerPixel = 8;
-  return header.bitsPerPixel == 8 || header.bitsPerPixel == 24 || header.bitsPerPixel == 32;
+  return header.bitsPerPixel == 8 || header.bitsPerPixel == 24 || header.bitsPerPixel == 32 ||
+         FailWith(FailureReason::CzBadDepth);
 }
 
 // Both optional parts, each read only when whole; `complete` says whether
@@ -74,12 +79,21 @@ bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& po
   return true;
 }
 
+bool ParseWholeCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
+                        CzHeader& header) {
+  if (!ParseCzHeader(data, length, position, header)) return false;
+  if (header.complete) return true;
+  header = {};
+  return FailWith(FailureReason::CzHeaderCut);
+}
+
 bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                   CzHeader& header, CzPalette& palette) {
   palette = {};
-  if (ParseCzHeader(data, length, position, header) && header.complete &&
+  if (ParseWholeCzHeader(data, length, position, header) &&
       (header.bitsPerPixel != 8 ||
-       ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position))) {
+       ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position) ||
+       FailWith(FailureReason::CzPaletteCut))) {
     return true;
   }
   header = {};

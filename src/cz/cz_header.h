@@ -90,6 +90,10 @@ CzFormat CzFormatOf(const std::uint8_t* firstFour);
 // `position` past the last part read. On failure the record is cleared.
 bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                    CzHeader& header);
+// ParseCzHeader that also fails (record cleared) when an announced part is
+// cut short: the header every decode and every size answer needs.
+bool ParseWholeCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
+                        CzHeader& header);
 // The header a decode needs: parsed and complete, plus the palette of 8-bit
 // images; on success `position` marks the payload. On failure header and
 // palette are cleared.

@@ -7,6 +7,7 @@
 #include "cz/cz_block_table.h"
 #include "cz/cz_lzw.h"
 #include "cz/cz_pixels.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -26,7 +27,7 @@ bool DecodePayload(const std::uint8_t* data, std::size_t length, std::size_t pos
   bitsPerPixel = header.bitsPerPixel;
   switch (CzFormatOf(header.magic)) {
     case Cz0: {
-      if (position >= length) return false;
+      if (position >= length) return FailWith(FailureReason::CzNoPixelBytes);
       stage = StageRawCopy;
       if (!AllocateCzBuffer(length - position, false, block)) return false;
       std::memcpy(block.bytes.get(), data + position, block.size);
@@ -48,7 +49,7 @@ bool DecodePayload(const std::uint8_t* data, std::size_t length, std::size_t pos
       return ReconstructPlanes(header, raw.bytes.get(), raw.size, block);
     }
     default:
-      return false;  // CZ2 is recognised, never decoded
+      return FailWith(FailureReason::Cz2NotDecoded);  // recognised, never decoded
   }
 }
 
@@ -62,7 +63,7 @@ bool DecodeStoredBlock(const std::uint8_t* data, std::size_t length, std::size_t
 
   stage = StageSize;
   const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
-  if (block.size < pixelCount * (bitsPerPixel / 8u)) return false;
+  if (block.size < pixelCount * (bitsPerPixel / 8u)) return FailWith(FailureReason::CzPixelsShort);
   pixels.pixels = std::move(block);
   pixels.bitsPerPixel = bitsPerPixel;
   return true;
@@ -126,11 +127,11 @@ bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::siz
   if (format == Cz3) {
     // The checks ReconstructRowsInPlace makes, failing at the same stage.
     if (header.bitsPerPixel / 8u == 0 || buffer.size != pixelCount * (header.bitsPerPixel / 8u)) {
-      return false;
+      return FailWith(FailureReason::CzPixelsShort);
     }
   } else {
     stage = StagePlanes;
-    if (buffer.size < pixelCount * 4) return false;
+    if (buffer.size < pixelCount * 4) return FailWith(FailureReason::CzPixelsShort);
   }
   raw = std::move(buffer);
   return true;

@@ -11,6 +11,7 @@
 #include "pak/entry_number.h"
 #include "pak/name_search.h"
 #include "platform/byte_reader.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {
@@ -22,7 +23,8 @@ bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint
 
 bool ReadEntryHead(FileHandle file, const PakIndex& index, std::uint32_t i,
                    std::uint8_t (&entryHead)[kEntryHeadSize]) {
-  return ReadAtOffset(file, PakEntryOffset(index, i), entryHead, kEntryHeadSize);
+  return ReadAtOffset(file, PakEntryOffset(index, i), entryHead, kEntryHeadSize) ||
+         FailWith(FailureReason::HeadPastEnd);
 }
 
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
@@ -33,18 +35,22 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
 
   if (!PakHasNames(index)) {
     const std::int32_t number = ParseEntryNumberText(key.data(), key.size());
-    if (number < 1 || static_cast<std::uint32_t>(number) > count) return false;
+    if (number < 1 || static_cast<std::uint32_t>(number) > count) {
+      return FailWith(FailureReason::NoSuchEntry);
+    }
     entryIndex = static_cast<std::uint32_t>(number - 1);
     return true;
   }
 
   // One pass over the names; the first match wins.
   const std::uint32_t found = FindStoredName(PakNameTable(index), index.namesLength, count, key);
-  if (found == count) return false;
+  if (found == count) return FailWith(FailureReason::NoSuchEntry);
   // An unreadable head of an entry before it (or its own) ends the lookup
   // without a match, even though a later entry matches.
-  if (found >= index.readableHeads) return false;
-  if (!ReadAtOffset(file, PakEntryOffset(index, found), entryHead, kEntryHeadSize)) return false;
+  if (found >= index.readableHeads) return FailWith(FailureReason::HeadPastEnd);
+  if (!ReadAtOffset(file, PakEntryOffset(index, found), entryHead, kEntryHeadSize)) {
+    return FailWith(FailureReason::CannotRead);
+  }
   entryIndex = found;
   return true;
 }
@@ -57,17 +63,18 @@ bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
   std::uint32_t found = 0;
   if (!FindEntry(file, name, index, head, found)) return false;
   const std::uint32_t size = PakEntryAt(index, found).size;
-  if (size == 0) return false;
+  if (size == 0) return FailWith(FailureReason::EntryEmpty);
   const std::uint64_t offset = PakEntryOffset(index, found);
   std::uint64_t fileSize = 0;
   // The claimed size must be in the file before it is worth allocating for.
-  if (!GetFileSize64(file, fileSize) || !RangeInFile(offset, size, fileSize)) return false;
+  if (!GetFileSize64(file, fileSize)) return FailWith(FailureReason::CannotRead);
+  if (!RangeInFile(offset, size, fileSize)) return FailWith(FailureReason::EntryPastEnd);
   try {
     std::vector<std::uint8_t> data(size);
-    if (!ReadAtOffset(file, offset, data.data(), size)) return false;
+    if (!ReadAtOffset(file, offset, data.data(), size)) return FailWith(FailureReason::CannotRead);
     bytes = std::move(data);
   } catch (const std::bad_alloc&) {
-    return false;
+    return FailWith(FailureReason::OutOfMemory);
   }
   entryIndex = found;
   return true;

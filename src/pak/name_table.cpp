@@ -3,6 +3,8 @@
 // terminator.
 #include "pak/name_table.h"
 
+#include "platform/failure_reason.h"
+
 namespace vesmar {
 namespace {
 
@@ -61,7 +63,7 @@ bool FinishNameMeasure(const char* table, std::size_t available, std::uint32_t c
     if (available - at < 8) zeros &= (std::uint64_t{1} << ((available - at) * 8)) - 1;
     for (; zeros != 0; zeros &= zeros - 1) {
       const std::size_t end = at + (std::countr_zero(zeros) >> 3);
-      if (end + 1 - nameStart > limit) return false;
+      if (end + 1 - nameStart > limit) return FailWith(FailureReason::StoredNameTooLong);
       if (++found == count) {
         length = end + 1;
         return true;
@@ -69,7 +71,7 @@ bool FinishNameMeasure(const char* table, std::size_t available, std::uint32_t c
       nameStart = end + 1;
     }
   }
-  return false;  // the table ends before the last terminator
+  return FailWith(FailureReason::NamesCutShort);  // it ends before the last terminator
 }
 
 }  // namespace vesmar

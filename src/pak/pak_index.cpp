@@ -10,6 +10,7 @@
 #include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/byte_reader.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -27,7 +28,7 @@ bool ScanForEntryTable(BufferedReader& reader, const PakHeader& header) {
   const std::uint32_t marker = header.dataOffset / header.blockSize;
   while (reader.Position() < header.dataOffset) {
     std::uint8_t word[4];
-    if (!reader.Read(word, 4)) return false;
+    if (!reader.Read(word, 4)) return FailWith(FailureReason::NoEntryTable);  // the file ended
     if (LoadU32Le(word) == marker) {
       reader.MoveTo(reader.Position() - 4);  // rest on the marker: it is entry 0's blockOffset
       return true;
@@ -47,7 +48,9 @@ template <typename Digest>
 bool ReadInPieces(FileHandle file, std::uint8_t* to, std::size_t size, Digest digest) {
   for (std::size_t got = 0; got < size;) {
     const std::size_t piece = std::min(kReadPiece, size - got);
-    if (!ReadFileExact(file, to + got, static_cast<std::uint32_t>(piece))) return false;
+    if (!ReadFileExact(file, to + got, static_cast<std::uint32_t>(piece))) {
+      return FailWith(FailureReason::CannotRead);
+    }
     got += piece;
     if (!digest(got)) return false;
   }
@@ -108,27 +111,32 @@ bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size) {
 bool LoadInto(FileHandle file, PakIndex& index) {
   std::uint64_t start = 0;
   std::uint64_t fileSize = 0;
-  if (!TellFile(file, start) || !GetFileSize64(file, fileSize)) return false;
+  if (!TellFile(file, start) || !GetFileSize64(file, fileSize)) {
+    return FailWith(FailureReason::CannotRead);
+  }
   BufferedReader reader(file, kScanWindow, start);
 
   std::uint8_t raw[kPakHeaderSize];
-  if (!reader.Read(raw, kPakHeaderSize)) return false;
+  if (!reader.Read(raw, kPakHeaderSize)) {
+    return FailWith(fileSize < start + kPakHeaderSize ? FailureReason::ArchiveTooShort
+                                                      : FailureReason::CannotRead);
+  }
   index.header = ParsePakHeader(raw);
   const PakHeader& header = index.header;
   if (header.dataOffset == 0 || header.entryCount == 0 || header.entryCount > kPakMaxEntries ||
       header.blockSize == 0) {
-    return false;
+    return FailWith(FailureReason::BadArchiveHeader);
   }
   if (!ScanForEntryTable(reader, header)) return false;
   // A scan that reached the data area found no table before it; one that
   // stopped past it leaves an index that could only end past it.
-  if (reader.Position() >= header.dataOffset) return false;
+  if (reader.Position() >= header.dataOffset) return FailWith(FailureReason::NoEntryTable);
 
   const std::uint32_t count = header.entryCount;
   const std::uint64_t tableAt = reader.Position();
   const std::uint64_t tableSize = std::uint64_t{count} * kEntryRecordSize;
   // The table must be in the file before it is worth allocating for.
-  if (tableAt + tableSize > fileSize) return false;
+  if (tableAt + tableSize > fileSize) return FailWith(FailureReason::IndexPastEnd);
   std::uint64_t indexEnd = tableAt + tableSize;
   if ((header.archiveFlags & kPakHasExtras) != 0) {
     indexEnd += std::uint64_t{count} * kExtraRecordSize;  // skipped: they need not be in the file
@@ -141,10 +149,13 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   if (hasNames) {
     const std::uint64_t most = indexEnd + std::uint64_t{count + 1} * kPakNameLimit;
     const std::uint64_t areaEnd = std::min({fileSize, std::uint64_t{header.dataOffset}, most});
-    if (areaEnd <= indexEnd) return false;
+    if (areaEnd <= indexEnd) {
+      return FailWith(header.dataOffset <= indexEnd ? FailureReason::IndexIntoData
+                                                    : FailureReason::IndexPastEnd);
+    }
     namesArea = areaEnd - indexEnd;
   } else if (indexEnd > header.dataOffset) {
-    return false;  // the index runs into the data area
+    return FailWith(FailureReason::IndexIntoData);
   }
 
   const std::size_t regionSize = static_cast<std::size_t>(tableSize + namesArea);
@@ -154,7 +165,8 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   // Entries whose heads lie in the file are counted while the table is read.
   HeadCheck heads{fileSize < kEntryHeadSize ? 0 : fileSize - kEntryHeadSize, header.blockSize};
   heads.stopped = fileSize < kEntryHeadSize;
-  if (!Seek(file, tableAt) ||
+  if (!Seek(file, tableAt)) return FailWith(FailureReason::CannotRead);
+  if (
       !ReadInPieces(file, region, static_cast<std::size_t>(tableSize), [&](std::size_t got) {
         heads.Take(region, got);
         return true;
@@ -164,13 +176,14 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   index.readableHeads = heads.readable;
   if (hasNames) {
     index.namesAt = static_cast<std::size_t>(tableSize);
-    if (!Seek(file, indexEnd) ||
+    if (!Seek(file, indexEnd)) return FailWith(FailureReason::CannotRead);
+    if (
         !ReadNames(file, index, reinterpret_cast<char*>(region + tableSize),
                    static_cast<std::size_t>(namesArea))) {
       return false;
     }
   }
-  return Seek(file, header.dataOffset);
+  return Seek(file, header.dataOffset) || FailWith(FailureReason::CannotRead);
 }
 
 }  // namespace
@@ -183,7 +196,7 @@ bool LoadPakIndex(FileHandle file, PakIndex& index) {
     index = std::move(loaded);
     return true;
   } catch (const std::bad_alloc&) {
-    return false;
+    return FailWith(FailureReason::OutOfMemory);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "placement/cz_to_dib.h"
 
 #include "cz/cz_header.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 
@@ -15,17 +16,19 @@ bool DecodeCzBase(const std::uint8_t* bytes, std::size_t size, const CzCanvas& c
 
 bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, const CzPlacement& placement,
                     Dib& dib) {
-  if (placement.scaleX.den == 0 || placement.scaleY.den == 0) return false;
+  if (placement.scaleX.den == 0 || placement.scaleY.den == 0) {
+    return FailWith(FailureReason::ZeroScale);
+  }
   std::size_t position = 0;
   CzHeader header;
-  if (!ParseCzHeader(bytes, size, position, header) || !header.complete) return false;
+  if (!ParseWholeCzHeader(bytes, size, position, header)) return false;
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
   if (!DibLayoutFits(dib) || DibHeight(dib) <= 0) return false;
   const std::int64_t drawX = x * placement.scaleX.num / placement.scaleX.den;
   const std::int64_t drawY = y * placement.scaleY.num / placement.scaleY.den;
   if (drawX < INT32_MIN || drawX > INT32_MAX || drawY < INT32_MIN || drawY > INT32_MAX) {
-    return false;
+    return FailWith(FailureReason::ScaleOverflow);
   }
   DrawRequest request;
   request.area = {DibPixels(dib), DibWidth(dib), DibHeight(dib), DibBitsPerPixel(dib),

@@ -6,6 +6,7 @@
 #include "bitmap/dib.h"
 #include "cz/cz_header.h"
 #include "placement/cz_decode.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // value x scale, truncating toward zero; fails when it leaves 32 bits.
 bool ScaleOffset(std::int64_t value, ScaleFraction scale, std::int32_t& out) {
   const std::int64_t scaled = value * scale.num / scale.den;
-  if (scaled < INT32_MIN || scaled > INT32_MAX) return false;
+  if (scaled < INT32_MIN || scaled > INT32_MAX) return FailWith(FailureReason::ScaleOverflow);
   out = static_cast<std::int32_t>(scaled);
   return true;
 }
@@ -24,13 +25,15 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   std::size_t position = 0;
   CzHeader header;
   // A header cut short fails here, before any block is allocated.
-  if (!ParseCzHeader(data, length, position, header) || !header.complete) return Failure;
-  if (placement.scaleX.den == 0 || placement.scaleY.den == 0) return Failure;
+  if (!ParseWholeCzHeader(data, length, position, header)) return Failure;
+  if (placement.scaleX.den == 0 || placement.scaleY.den == 0) {
+    return FailCode(FailureReason::ZeroScale, Failure);
+  }
 
   std::int64_t depth = DecodedDepthOf(header);
   if (canvas.depth != 0) depth = canvas.depth;
   // Only 24 and 32 bits can be drawn; refuse others before allocating.
-  if (depth != 24 && depth != 32) return Failure;
+  if (depth != 24 && depth != 32) return FailCode(FailureReason::UndrawableDepth, Failure);
 
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
@@ -48,9 +51,8 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   const std::uint64_t rowSize = DibStride(width, static_cast<std::uint32_t>(depth));
   const std::uint64_t imageSize = rowSize * height;
   // Below 1 GiB also keeps width and height well inside 32 bits.
-  if (width == 0 || height == 0 || imageSize == 0 || imageSize >= kMaxDecodedImageSize) {
-    return Failure;
-  }
+  if (width == 0 || height == 0 || imageSize == 0) return FailCode(FailureReason::BitmapEmpty, Failure);
+  if (imageSize >= kMaxDecodedImageSize) return FailCode(FailureReason::BitmapTooLarge, Failure);
   const auto bitmapWidth = static_cast<std::int32_t>(width);
   const auto bitmapHeight = static_cast<std::int32_t>(height);
   const auto bits = static_cast<std::uint16_t>(depth);
@@ -67,12 +69,12 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   if (shape == SeparateBlocks) {
     info = HostBlock::Allocate(kDibInfoHeaderSize);
     pixels = HostBlock::Allocate(size);
-    if (!info || !pixels) return OutOfMemory;
+    if (!info || !pixels) return FailCode(FailureReason::HostMemory, OutOfMemory);
     WriteDibInfoHeader(info.Bytes(), bitmapWidth, bitmapHeight, bits, size);
     area = pixels.Bytes();
   } else if (shape == PackedDib) {
     pixels = HostBlock::Allocate(std::size_t{size} + kDibPixelOffset);
-    if (!pixels) return OutOfMemory;
+    if (!pixels) return FailCode(FailureReason::HostMemory, OutOfMemory);
     WriteDibHeaders(pixels.Bytes(), bitmapWidth, bitmapHeight, bits, size);
     area = pixels.Bytes() + kDibPixelOffset;
   } else {

@@ -10,6 +10,7 @@
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
 #include "placement/reconstruct_into_area.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -70,6 +71,14 @@ bool DirectRows(const CzHeader& header, const PlaceRequest& request, AreaRows& a
   return true;
 }
 
+// Why a draw the header allowed cannot be placed.
+FailureReason UnplaceableReason(const DrawRequest& draw, std::uint64_t capacity,
+                                std::uint64_t needed) {
+  if (draw.scaleX.den == 0 || draw.scaleY.den == 0) return FailureReason::ZeroScale;
+  if (draw.area.width <= 0 || draw.area.height <= 0) return FailureReason::BitmapEmpty;
+  return capacity < needed ? FailureReason::AreaTooSmall : FailureReason::Unspecified;
+}
+
 bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw, bool clearFirst,
           std::int32_t& stage) {
   CzHeader header;
@@ -125,7 +134,7 @@ bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw,
   CzPixels source;
   if (!DecodeCzPayloadPixels(data, length, position, header, palette, source, stage)) return false;
   stage = StagePlace;
-  if (!placeable || capacity < needed) return false;
+  if (!placeable || capacity < needed) return FailWith(UnplaceableReason(draw, capacity, needed));
   request.source = source.pixels.bytes.get();
   request.srcBpp = source.bitsPerPixel;
   if (clearFirst) ClearUncovered(request, capacity);

@@ -6,6 +6,7 @@
 #include "bitmap/bilinear.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -25,20 +26,22 @@ struct ScaledJob {
 bool PrepareScaled(const PlaceRequest& r, ScaledJob& job) {
   if (r.srcWidth <= 0 || r.srcHeight <= 0 || r.dstWidth <= 0 || r.dstHeight <= 0 ||
       r.srcExtW <= 0 || r.srcExtH <= 0 || r.dstExtW <= 0 || r.dstExtH <= 0) {
-    return false;
+    return FailWith(FailureReason::ScaledToNothing);
   }
   // No clipping on the source side: the rectangle must lie inside it.
   if (r.srcX < 0 || r.srcY < 0 || r.srcX > r.srcWidth - r.srcExtW ||
       r.srcY > r.srcHeight - r.srcExtH) {
-    return false;
+    return FailWith(FailureReason::CropOutsidePicture);
   }
   const std::int64_t x0 = std::max<std::int64_t>(r.dstX, 0);
   const std::int64_t y0 = std::max<std::int64_t>(r.dstY, 0);
   const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{r.dstX} + r.dstExtW, r.dstWidth);
   const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{r.dstY} + r.dstExtH, r.dstHeight);
-  if (x1 <= x0 || y1 <= y0) return false;
+  if (x1 <= x0 || y1 <= y0) return FailWith(FailureReason::OutsidePicture);
   // Accumulators stay below extent x 256; keep that inside 32 bits.
-  if (r.srcExtW > INT32_MAX / 256 || r.srcExtH > INT32_MAX / 256) return false;
+  if (r.srcExtW > INT32_MAX / 256 || r.srcExtH > INT32_MAX / 256) {
+    return FailWith(FailureReason::ScaleOverflow);
+  }
   const std::int64_t stepX = std::int64_t{r.srcExtW} * 256 / r.dstExtW;
   const std::int64_t stepY = std::int64_t{r.srcExtH} * 256 / r.dstExtH;
 
@@ -119,7 +122,9 @@ void ScaleBlendRect(const ScaledJob& job) {
 
 bool ScaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) return false;
+  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) {
+    return FailWith(FailureReason::UndrawableDepth);
+  }
   ScaledJob job{};
   if (!PrepareScaled(request, job)) return false;
   const bool src32 = request.srcBpp == 32, dst32 = request.dstBpp == 32;
@@ -132,7 +137,9 @@ bool ScaledCopy(const PlaceRequest& request) {
 
 bool ScaledBlend(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) return false;
+  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) {
+    return FailWith(FailureReason::UndrawableDepth);
+  }
   ScaledJob job{};
   if (!PrepareScaled(request, job)) return false;
   if (request.dstBpp == 24) {

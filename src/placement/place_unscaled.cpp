@@ -3,6 +3,7 @@
 #include "placement/blend_row.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -18,7 +19,7 @@ struct UnscaledJob {
 
 bool ClipUnscaled(const PlaceRequest& r, UnscaledJob& job) {
   UnscaledRect rect;
-  if (!ClipUnscaledRect(r, rect)) return false;
+  if (!ClipUnscaledRect(r, rect)) return FailWith(FailureReason::OutsidePicture);
   job.source = r.source;
   job.srcStride = static_cast<std::size_t>(r.srcWidth) * (r.srcBpp / 8u);
   job.destination = r.destination;
@@ -78,7 +79,9 @@ bool ClipUnscaledRect(const PlaceRequest& r, UnscaledRect& rect) {
 
 bool UnscaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) return false;
+  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) {
+    return FailWith(FailureReason::UndrawableDepth);
+  }
   UnscaledJob job{};
   if (!ClipUnscaled(request, job)) return false;
   const bool src32 = request.srcBpp == 32, dst32 = request.dstBpp == 32;
@@ -91,7 +94,9 @@ bool UnscaledCopy(const PlaceRequest& request) {
 
 bool UnscaledBlend(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) return false;
+  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) {
+    return FailWith(FailureReason::UndrawableDepth);
+  }
   UnscaledJob job{};
   if (!ClipUnscaled(request, job)) return false;
   if (request.dstBpp == 24) {

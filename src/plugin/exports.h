@@ -72,6 +72,14 @@ VESMAR_API std::int32_t VESMAR_CALL GetPictureW(const SusieWideChar* source,
                                                 void** infoOut, void** pixelsOut,
                                                 void* progressCallback, SusieLongPtr userData);
 
+// Why this thread's last call failed (0 when it succeeded): the reason's
+// number (docs/reasons.md), and its English text into `buffer`, at most
+// bufferLength - 1 units and a terminator, cut to fit. Reading it changes
+// nothing; every other export clears it on entry. In both plug-ins.
+VESMAR_API std::int32_t VESMAR_CALL GetLastFailureReason(char* buffer, std::int32_t bufferLength);
+VESMAR_API std::int32_t VESMAR_CALL GetLastFailureReasonW(SusieWideChar* buffer,
+                                                          std::int32_t bufferLength);
+
 #if !defined(_WIN32)
 // Linux hosts release the blocks they receive with these, as on Windows.
 VESMAR_API void* LocalFree(void* block);

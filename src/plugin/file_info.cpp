@@ -8,11 +8,13 @@
 #include "composite/virtual_entry.h"
 #include "pak/entry_lookup.h"
 #include "pak/pak_index.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 #include "platform/result_code.h"
 #include "plugin/entry_naming.h"
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
 #include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
@@ -46,7 +48,12 @@ bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryN
   if (!LoadPakIndex(file, index)) return false;
 
   VirtualEntryInfo info;
-  if (LookUpVirtualEntry(entryName, MatchPathOf(source), file, index, info)) {
+  bool isVirtual = false;
+  {
+    FailureTrial probe;  // a name that is not virtual is looked up as stored
+    isVirtual = LookUpVirtualEntry(entryName, MatchPathOf(source), file, index, info);
+  }
+  if (isVirtual) {
     virtualEntry = true;
     return DescribeVirtual(info, record);
   }
@@ -71,6 +78,76 @@ bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryN
   return true;
 }
 
+// A requested name of 1 to 200 bytes (or, before encoding, UTF-16 units).
+bool NameLengthFits(std::size_t length) {
+  if (length == 0) return FailWith(FailureReason::NameEmpty);
+  if (length > kRecordNameSize) return FailWith(FailureReason::NameTooLong);
+  return true;
+}
+
+std::int32_t GetFileInfoBody(const char* source, const char* entryName, std::uint32_t flags,
+                             void* recordOut) {
+  if (InputKindOf(flags) != kInputKindFile) {
+    return FailCode(FailureReason::UnsupportedRequest, NotImplemented);
+  }
+  if (recordOut == nullptr) return FailCode(FailureReason::NoResultPlace, Failure);
+  const SourcePath path = AnsiSource(source);
+  ScopedFile file(OpenSource(path));
+  if (!file.IsOpen()) return FailCode(FailureReason::CannotOpen, Failure);
+  std::memset(recordOut, 0, kFileInfoRecordSize);
+
+  const std::size_t nameLength = entryName == nullptr ? 0 : strnlen(entryName, kRecordNameSize + 1);
+  if (!NameLengthFits(nameLength)) return Failure;
+
+  FileInfoRecord record{};
+  bool virtualEntry = false;
+  if (!DescribeEntry(file.Get(), path, entryName, nameLength, record, virtualEntry)) {
+    return Failure;
+  }
+  std::memcpy(recordOut, &record, sizeof record);
+  return Success;
+}
+
+// The requested name is encoded back to the stored bytes and looked up as the
+// ANSI export looks it up; the record names it as the host passed it.
+std::int32_t GetFileInfoWBody(const SusieWideChar* source, const SusieWideChar* entryName,
+                              std::uint32_t flags, void* recordOut) {
+  if (InputKindOf(flags) != kInputKindFile) {
+    return FailCode(FailureReason::UnsupportedRequest, NotImplemented);
+  }
+  if (recordOut == nullptr) return FailCode(FailureReason::NoResultPlace, Failure);
+  SourcePath path;
+  if (!WideSource(source, path)) return FailCode(FailureReason::MalformedPath, Failure);
+  ScopedFile file(OpenSource(path));
+  if (!file.IsOpen()) return FailCode(FailureReason::CannotOpen, Failure);
+  std::memset(recordOut, 0, kFileInfoRecordWSize);
+
+  const auto* name = reinterpret_cast<const char16_t*>(entryName);
+  std::size_t nameLength = 0;
+  while (name != nullptr && nameLength <= kRecordNameSize && name[nameLength] != 0) ++nameLength;
+  if (!NameLengthFits(nameLength)) return Failure;
+  std::string bytes;
+  if (!EncodeEntryName(std::u16string_view(name, nameLength), bytes)) {
+    return FailCode(FailureReason::NameUnmappable, Failure);
+  }
+  if (!NameLengthFits(bytes.size())) return Failure;
+
+  FileInfoRecord record{};
+  bool virtualEntry = false;
+  if (!DescribeEntry(file.Get(), path, bytes.c_str(), bytes.size(), record, virtualEntry)) {
+    return Failure;
+  }
+  FileInfoRecordW wide;
+  if (virtualEntry) {
+    WidenListedRecord(record, wide);  // the table's spelling, as in the ANSI record
+  } else {
+    CopyRecordFields(record, wide);
+    std::memcpy(wide.fileName, name, nameLength * sizeof(char16_t));
+  }
+  std::memcpy(recordOut, &wide, sizeof wide);
+  return Success;
+}
+
 }  // namespace
 }  // namespace vesmar
 
@@ -80,69 +157,23 @@ VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr
                                                 const char* entryName, std::uint32_t flags,
                                                 void* recordOut) {
   using namespace vesmar;
+  BeginExportCall();
   try {
-    if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
-    if (recordOut == nullptr) return Failure;
-    const SourcePath path = AnsiSource(source);
-    ScopedFile file(OpenSource(path));
-    if (!file.IsOpen()) return Failure;
-    std::memset(recordOut, 0, kFileInfoRecordSize);
-
-    const std::size_t nameLength =
-        entryName == nullptr ? 0 : strnlen(entryName, kRecordNameSize + 1);
-    if (nameLength == 0 || nameLength > kRecordNameSize) return Failure;
-
-    FileInfoRecord record{};
-    bool virtualEntry = false;
-    if (!DescribeEntry(file.Get(), path, entryName, nameLength, record, virtualEntry)) {
-      return Failure;
-    }
-    std::memcpy(recordOut, &record, sizeof record);
-    return Success;
+    return SettleFailure(GetFileInfoBody(source, entryName, flags, recordOut));
   } catch (...) {
-    return Failure;
+    return FailureFromException();
   }
 }
 
-// The requested name is encoded back to the stored bytes and looked up as the
-// ANSI export looks it up; the record names it as the host passed it.
 VESMAR_API std::int32_t VESMAR_CALL GetFileInfoW(const SusieWideChar* source, SusieLongPtr,
                                                  const SusieWideChar* entryName,
                                                  std::uint32_t flags, void* recordOut) {
   using namespace vesmar;
+  BeginExportCall();
   try {
-    if (InputKindOf(flags) != kInputKindFile) return NotImplemented;
-    if (recordOut == nullptr) return Failure;
-    SourcePath path;
-    if (!WideSource(source, path)) return Failure;
-    ScopedFile file(OpenSource(path));
-    if (!file.IsOpen()) return Failure;
-    std::memset(recordOut, 0, kFileInfoRecordWSize);
-
-    const auto* name = reinterpret_cast<const char16_t*>(entryName);
-    std::size_t nameLength = 0;
-    while (name != nullptr && nameLength <= kRecordNameSize && name[nameLength] != 0) ++nameLength;
-    if (nameLength == 0 || nameLength > kRecordNameSize) return Failure;
-    std::string bytes;
-    if (!EncodeEntryName(std::u16string_view(name, nameLength), bytes)) return Failure;
-    if (bytes.empty() || bytes.size() > kRecordNameSize) return Failure;
-
-    FileInfoRecord record{};
-    bool virtualEntry = false;
-    if (!DescribeEntry(file.Get(), path, bytes.c_str(), bytes.size(), record, virtualEntry)) {
-      return Failure;
-    }
-    FileInfoRecordW wide;
-    if (virtualEntry) {
-      WidenListedRecord(record, wide);  // the table's spelling, as in the ANSI record
-    } else {
-      CopyRecordFields(record, wide);
-      std::memcpy(wide.fileName, name, nameLength * sizeof(char16_t));
-    }
-    std::memcpy(recordOut, &wide, sizeof wide);
-    return Success;
+    return SettleFailure(GetFileInfoWBody(source, entryName, flags, recordOut));
   } catch (...) {
-    return Failure;
+    return FailureFromException();
   }
 }
 }

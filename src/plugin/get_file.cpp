@@ -10,11 +10,13 @@
 #include "pak/entry_lookup.h"
 #include "pak/entry_number.h"
 #include "pak/pak_index.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
 #include "platform/result_code.h"
 #include "plugin/entry_position.h"
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 #include "plugin/source_path.h"
@@ -32,9 +34,10 @@ bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, st
                   std::uint32_t position, std::uint64_t fileSize, HostBlock& out) {
   const std::uint32_t size = PakEntryAt(index, i).size;
   const std::uint64_t offset = PakEntryOffset(index, i);
-  if (!RangeInFile(offset, size, fileSize)) return false;  // before allocating for it
+  // Before allocating for it.
+  if (!RangeInFile(offset, size, fileSize)) return FailWith(FailureReason::EntryPastEnd);
   std::vector<std::uint8_t> bytes(size);
-  if (!ReadAtOffset(file, offset, bytes.data(), size)) return false;
+  if (!ReadAtOffset(file, offset, bytes.data(), size)) return FailWith(FailureReason::CannotRead);
 
   char number[12];
   const char* name = number;
@@ -57,18 +60,23 @@ bool ExtractRaw(FileHandle file, const PakIndex& index, std::uint32_t i, std::ui
   std::uint32_t length = size;    // output length
   std::uint64_t restAt = offset;  // where the bytes after the kept head start
   if (size > kOggPakHeadSize) {
-    if (!ReadAtOffset(file, offset, head, kOggPakHeadSize)) return false;
+    if (!ReadAtOffset(file, offset, head, kOggPakHeadSize)) {
+      return FailWith(FailureReason::CannotRead);
+    }
     restAt = offset + kOggPakHeadSize;
     length = RawExtractedSize(head, size);
     if (!IsWrappedAudio(head, size)) kept = kOggPakHeadSize;
   }
   const std::uint32_t rest = length - kept;
-  if (!RangeInFile(restAt, rest, fileSize)) return false;  // before allocating for it
+  // Before allocating for it.
+  if (!RangeInFile(restAt, rest, fileSize)) return FailWith(FailureReason::EntryPastEnd);
 
   HostBlock block = HostBlock::Allocate(length);
-  if (!block) return false;
+  if (!block) return FailWith(FailureReason::HostMemory);
   std::memcpy(block.Bytes(), head, kept);
-  if (rest > 0 && !ReadAtOffset(file, restAt, block.Bytes() + kept, rest)) return false;
+  if (rest > 0 && !ReadAtOffset(file, restAt, block.Bytes() + kept, rest)) {
+    return FailWith(FailureReason::CannotRead);
+  }
   out = std::move(block);
   return true;
 }
@@ -76,9 +84,11 @@ bool ExtractRaw(FileHandle file, const PakIndex& index, std::uint32_t i, std::ui
 bool ExtractStored(const char* source, FileHandle file, std::uint32_t position, HostBlock& out) {
   PakIndex index;
   std::uint64_t fileSize = 0;
-  if (!LoadPakIndex(file, index) || !GetFileSize64(file, fileSize)) return false;
+  if (!LoadPakIndex(file, index)) return false;
+  if (!GetFileSize64(file, fileSize)) return FailWith(FailureReason::CannotRead);
   const std::uint32_t i = DecodeEntryPosition(position).entryIndex;
-  if (i >= PakEntryCount(index) || PakEntryAt(index, i).size == 0) return false;
+  if (i >= PakEntryCount(index)) return FailWith(FailureReason::BadPosition);
+  if (PakEntryAt(index, i).size == 0) return FailWith(FailureReason::EntryEmpty);
   if ((position & kConversionBits) != 0) {
     return ConvertEntry(source, file, index, i, position, fileSize, out);
   }
@@ -95,10 +105,12 @@ std::int32_t GetFileBody(const SourcePath& source, bool sourceValid, SusieLongPt
                          void** dataOut, std::uint32_t flags) {
   // A failing call leaves the host no stale handle, early returns included.
   if (dataOut != nullptr) *dataOut = nullptr;
-  if (OutputKindOf(flags) == 0) return NotImplemented;
-  if (flags != kGetFileFlags || dataOut == nullptr || !sourceValid) return Failure;
+  if (OutputKindOf(flags) == 0) return FailCode(FailureReason::UnsupportedRequest, NotImplemented);
+  if (flags != kGetFileFlags) return FailCode(FailureReason::UnsupportedRequest, Failure);
+  if (dataOut == nullptr) return FailCode(FailureReason::NoResultPlace, Failure);
+  if (!sourceValid) return FailCode(FailureReason::MalformedPath, Failure);
   ScopedFile file(OpenSource(source));
-  if (!file.IsOpen()) return Failure;
+  if (!file.IsOpen()) return FailCode(FailureReason::CannotOpen, Failure);
 
   // The low 32 bits: a sign-extended int from a 64-bit host is the same position.
   const auto value = static_cast<std::uint32_t>(position);
@@ -121,10 +133,11 @@ VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr pos
                                             void** dataOut, std::uint32_t flags, void*,
                                             SusieLongPtr) {
   using namespace vesmar;
+  BeginExportCall();
   try {
-    return GetFileBody(AnsiSource(source), true, position, dataOut, flags);
+    return SettleFailure(GetFileBody(AnsiSource(source), true, position, dataOut, flags));
   } catch (...) {
-    return Failure;  // nothing reached the host: dataOut was nulled first
+    return FailureFromException();  // nothing reached the host: dataOut was nulled first
   }
 }
 
@@ -132,12 +145,13 @@ VESMAR_API std::int32_t VESMAR_CALL GetFileW(const SusieWideChar* source, SusieL
                                              void** dataOut, std::uint32_t flags, void*,
                                              SusieLongPtr) {
   using namespace vesmar;
+  BeginExportCall();
   try {
     SourcePath path;
     const bool valid = WideSource(source, path);
-    return GetFileBody(path, valid, position, dataOut, flags);
+    return SettleFailure(GetFileBody(path, valid, position, dataOut, flags));
   } catch (...) {
-    return Failure;
+    return FailureFromException();
   }
 }
 }

@@ -3,6 +3,7 @@
 // handle or memory.
 #include "platform/file.h"
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/host_head.h"
 #include "plugin/name_text.h"
 #include "plugin/probe_pak_head.h"
@@ -42,6 +43,7 @@ bool WideNameEndsInPak(const SusieWideChar* name) {
 extern "C" VESMAR_API std::int32_t VESMAR_CALL IsSupported(const char* filePath,
                                                            std::intptr_t headOrHandle) {
   using namespace vesmar;
+  BeginExportCall();
   try {
     if (headOrHandle == 0 || !LastDotSuffixIs(filePath, ".pak")) return 0;
     return ProbeHostHead(headOrHandle);
@@ -53,6 +55,7 @@ extern "C" VESMAR_API std::int32_t VESMAR_CALL IsSupported(const char* filePath,
 extern "C" VESMAR_API std::int32_t VESMAR_CALL IsSupportedW(const SusieWideChar* filePath,
                                                             std::intptr_t headOrHandle) {
   using namespace vesmar;
+  BeginExportCall();
   try {
     if (headOrHandle == 0 || !WideNameEndsInPak(filePath)) return 0;
     return ProbeHostHead(headOrHandle);

@@ -7,8 +7,10 @@
 
 #include "cz/cz_header.h"
 #include "placement/cz_decode.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 #include "platform/host_memory.h"
+#include "plugin/failure_report.h"
 #include "plugin/host_head.h"
 #include "plugin/source_path.h"
 
@@ -20,17 +22,21 @@ namespace {
 ResultCode ReadImageFile(const SourcePath& path, std::uint32_t offset,
                          std::unique_ptr<std::uint8_t[]>& bytes, std::uint32_t& size) {
   ScopedFile file(OpenSource(path));
-  if (!file.IsOpen()) return ReadFailure;
+  if (!file.IsOpen()) return FailCode(FailureReason::CannotOpen, ReadFailure);
   std::uint64_t fileSize = 0;
-  if (!GetFileSize64(file.Get(), fileSize)) return ReadFailure;
+  if (!GetFileSize64(file.Get(), fileSize)) return FailCode(FailureReason::CannotRead, ReadFailure);
   const auto low = static_cast<std::uint32_t>(fileSize);
-  if (low <= offset) return UnknownFormat;
+  if (low <= offset) return FailCode(FailureReason::OffsetPastEnd, UnknownFormat);
   std::uint64_t at = 0;
-  if (!SeekFile(file.Get(), offset, SeekOrigin::Begin, at) || at != offset) return Failure;
+  if (!SeekFile(file.Get(), offset, SeekOrigin::Begin, at) || at != offset) {
+    return FailCode(FailureReason::CannotRead, Failure);
+  }
   size = low - offset;
   bytes.reset(new (std::nothrow) std::uint8_t[size]);
-  if (!bytes) return OutOfMemory;
-  if (!ReadFileExact(file.Get(), bytes.get(), size)) return ReadFailure;
+  if (!bytes) return FailCode(FailureReason::OutOfMemory, OutOfMemory);
+  if (!ReadFileExact(file.Get(), bytes.get(), size)) {
+    return FailCode(FailureReason::CannotRead, ReadFailure);
+  }
   return Success;
 }
 
@@ -38,10 +44,10 @@ ResultCode ReadImageFile(const SourcePath& path, std::uint32_t offset,
 // offset on (held by `fileCopy`).
 ResultCode LoadImage(const PictureRequest& request, const std::uint8_t*& image, std::size_t& length,
                      std::unique_ptr<std::uint8_t[]>& fileCopy) {
-  if (request.source == nullptr) return Failure;
+  if (request.source == nullptr) return FailCode(FailureReason::NoSource, Failure);
   if ((request.flags & 7) != 0) {
     // In memory: a negative length cannot describe a block.
-    if (request.offsetOrSize < 0) return Failure;
+    if (request.offsetOrSize < 0) return FailCode(FailureReason::NegativeLength, Failure);
     image = static_cast<const std::uint8_t*>(request.source);
     length = static_cast<std::size_t>(request.offsetOrSize);
     return Success;
@@ -51,12 +57,14 @@ ResultCode LoadImage(const PictureRequest& request, const std::uint8_t*& image, 
   // unsigned int; anything wider lies past the end of any such file.
   if (request.offsetOrSize < INT32_MIN ||
       request.offsetOrSize > static_cast<SusieLongPtr>(UINT32_MAX)) {
-    return UnknownFormat;
+    return FailCode(FailureReason::OffsetPastEnd, UnknownFormat);
   }
 #endif
   SourcePath path;
   if (request.wide) {
-    if (!WideSource(static_cast<const SusieWideChar*>(request.source), path)) return ReadFailure;
+    if (!WideSource(static_cast<const SusieWideChar*>(request.source), path)) {
+      return FailCode(FailureReason::MalformedPath, ReadFailure);
+    }
   } else {
     path = AnsiSource(static_cast<const char*>(request.source));
   }
@@ -76,13 +84,16 @@ std::int32_t RecogniseCzHead(std::intptr_t headOrHandle) {
   if (!ReadHostHead(headOrHandle, head)) return 0;
   std::size_t position = 0;
   CzHeader header;
+  FailureTrial answer;  // "not a CZ picture" is an answer here, not a failure
   return ParseCzHeader(head, kHostHeadSize, position, header) ? 1 : 0;
 }
 
 ResultCode GetPictureBody(const PictureRequest& request, void** infoOut, void** pixelsOut) {
   if (infoOut != nullptr) *infoOut = nullptr;
   if (pixelsOut != nullptr) *pixelsOut = nullptr;
-  if (infoOut == nullptr || pixelsOut == nullptr) return Failure;
+  if (infoOut == nullptr || pixelsOut == nullptr) {
+    return FailCode(FailureReason::NoResultPlace, Failure);
+  }
   const std::uint8_t* image = nullptr;
   std::size_t length = 0;
   std::unique_ptr<std::uint8_t[]> fileCopy;
@@ -106,7 +117,7 @@ ResultCode GetPictureInfoBody(const PictureRequest& request, PictureInfoRecord& 
   if (loaded != Success) return loaded;
   std::size_t position = 0;
   CzHeader header;
-  if (!ParseCzHeader(image, length, position, header) || !header.complete) return UnknownFormat;
+  if (!ParseWholeCzHeader(image, length, position, header)) return UnknownFormat;
   // The size the decode gives its bitmap.
   const CzPictureSize size = PictureSizeOf(header);
   info.width = static_cast<std::int32_t>(size.width);

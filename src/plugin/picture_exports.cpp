@@ -3,6 +3,7 @@
 // decoding one from a file at an offset or from memory into the host's two
 // bitmap blocks. The bodies are shared with the picture plug-in.
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/picture_body.h"
 
 namespace vesmar {
@@ -10,12 +11,14 @@ namespace {
 
 std::int32_t GetPictureExport(const void* source, bool wide, SusieLongPtr offsetOrSize,
                               std::uint32_t flags, void** infoOut, void** pixelsOut) {
+  BeginExportCall();
   try {
-    return GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut);
+    return SettleFailure(
+        GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut));
   } catch (...) {
     if (infoOut != nullptr) *infoOut = nullptr;
     if (pixelsOut != nullptr) *pixelsOut = nullptr;
-    return Failure;
+    return FailureFromException();
   }
 }
 
@@ -26,6 +29,7 @@ extern "C" {
 
 VESMAR_API std::int32_t VESMAR_CALL IsSupportedPicture(const char* /*fileName*/,
                                                        std::intptr_t headOrHandle) {
+  vesmar::BeginExportCall();
   try {
     return vesmar::RecogniseCzHead(headOrHandle);
   } catch (...) {

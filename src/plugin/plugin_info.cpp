@@ -1,6 +1,7 @@
 // GetPluginInfo and GetPluginInfoW: the four constant texts that tell a host
 // what this plug-in is and which files it claims.
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/plugin_texts.h"
 
 namespace vesmar {
@@ -24,11 +25,13 @@ extern "C" {
 
 VESMAR_API std::int32_t VESMAR_CALL GetPluginInfo(std::int32_t infoIndex, char* buffer,
                                                   std::int32_t bufferLength) {
+  vesmar::BeginExportCall();
   return vesmar::CopyPluginText(vesmar::kPluginInfo, infoIndex, buffer, bufferLength);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPluginInfoW(std::int32_t infoIndex, SusieWideChar* buffer,
                                                    std::int32_t bufferLength) {
+  vesmar::BeginExportCall();
   return vesmar::CopyPluginText(vesmar::kPluginInfo, infoIndex, buffer, bufferLength);
 }
 }

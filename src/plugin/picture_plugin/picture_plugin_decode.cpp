@@ -2,6 +2,7 @@
 // GetPicture is the archive plug-in's export to the bit: the same body.
 #include <cstring>
 
+#include "plugin/failure_report.h"
 #include "plugin/picture_body.h"
 #include "plugin/picture_plugin/picture_plugin_exports.h"
 
@@ -10,34 +11,38 @@ namespace {
 
 std::int32_t Decode(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
                     void** infoOut, void** pixelsOut) {
+  BeginExportCall();
   try {
-    return GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut);
+    return SettleFailure(
+        GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut));
   } catch (...) {
     if (infoOut != nullptr) *infoOut = nullptr;
     if (pixelsOut != nullptr) *pixelsOut = nullptr;
-    return Failure;
+    return FailureFromException();
   }
 }
 
 // The host's record is written only on success.
 std::int32_t Describe(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
                       void* infoOut) {
+  BeginExportCall();
   try {
-    if (infoOut == nullptr) return Failure;
+    if (infoOut == nullptr) return SettleFailure(FailCode(FailureReason::NoResultPlace, Failure));
     PictureInfoRecord info;
     const ResultCode result =
         GetPictureInfoBody(PictureRequest{source, wide, offsetOrSize, flags}, info);
     if (result == Success) std::memcpy(infoOut, &info, sizeof info);
-    return result;
+    return SettleFailure(result);
   } catch (...) {
-    return Failure;
+    return FailureFromException();
   }
 }
 
 std::int32_t NoPreview(void** infoOut, void** pixelsOut) {
+  BeginExportCall();
   if (infoOut != nullptr) *infoOut = nullptr;
   if (pixelsOut != nullptr) *pixelsOut = nullptr;
-  return NotImplemented;
+  return SettleFailure(FailCode(FailureReason::UnsupportedRequest, NotImplemented));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // files it claims, and the CZ recognition the archive plug-in's
 // IsSupportedPicture makes (the name is not looked at).
 #include "plugin/exports.h"
+#include "plugin/failure_report.h"
 #include "plugin/picture_body.h"
 #include "plugin/plugin_texts.h"
 
@@ -20,6 +21,7 @@ constexpr PluginTexts kPictureInfo = {
 };
 
 std::int32_t Recognise(std::intptr_t headOrHandle) {
+  BeginExportCall();
   try {
     return RecogniseCzHead(headOrHandle);
   } catch (...) {
@@ -34,11 +36,13 @@ extern "C" {
 
 VESMAR_API std::int32_t VESMAR_CALL GetPluginInfo(std::int32_t infoIndex, char* buffer,
                                                   std::int32_t bufferLength) {
+  vesmar::BeginExportCall();
   return vesmar::CopyPluginText(vesmar::kPictureInfo, infoIndex, buffer, bufferLength);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPluginInfoW(std::int32_t infoIndex, SusieWideChar* buffer,
                                                    std::int32_t bufferLength) {
+  vesmar::BeginExportCall();
   return vesmar::CopyPluginText(vesmar::kPictureInfo, infoIndex, buffer, bufferLength);
 }
 
