@@ -26,7 +26,7 @@ constexpr ReasonText kReasonTexts[] = {
     {FailureReason::CannotRead, "the file cannot be read"},
     {FailureReason::NameEmpty, "the name asked for is empty"},
     {FailureReason::NameTooLong, "the name asked for is longer than 200 bytes"},
-    {FailureReason::NameUnmappable, "the name asked for has a character with no stored code"},
+    {FailureReason::NameUnmappable, "the name asked for has a character code page 932 cannot encode"},
     {FailureReason::NoSuchEntry, "no entry has the name asked for"},
     {FailureReason::BadPosition, "the position names no entry"},
     {FailureReason::OffsetPastEnd, "the offset lies at or past the end of the file"},
@@ -44,7 +44,7 @@ constexpr ReasonText kReasonTexts[] = {
     {FailureReason::EntryEmpty, "the entry is empty"},
     {FailureReason::EntryPastEnd, "the entry runs past the end of the archive"},
     {FailureReason::HeadPastEnd,
-     "an entry up to this one begins too near the end of the archive for its first 15 bytes"},
+     "an entry begins too near the end of the archive for its first 15 bytes"},
 
     {FailureReason::CzTooShort, "the picture is shorter than its 15-byte header"},
     {FailureReason::NotCz, "the bytes are not a CZ picture"},

@@ -37,6 +37,8 @@ struct PicturePlugin {
                                   void*) = nullptr;
   decltype(&::GetPicture) getPreview = nullptr;
   decltype(&::GetPictureW) getPreviewW = nullptr;
+  decltype(&::GetLastFailureReason) lastFailureReason = nullptr;
+  decltype(&::GetLastFailureReasonW) lastFailureReasonW = nullptr;
   void* (*localFree)(void*) = nullptr;
   std::size_t (*localSize)(void*) = nullptr;
 };
@@ -62,6 +64,8 @@ class PicturePluginTest : public ::testing::Test {
     Resolve(p.module, "GetPictureInfoW", p.getPictureInfoW);
     Resolve(p.module, "GetPreview", p.getPreview);
     Resolve(p.module, "GetPreviewW", p.getPreviewW);
+    Resolve(p.module, "GetLastFailureReason", p.lastFailureReason);
+    Resolve(p.module, "GetLastFailureReasonW", p.lastFailureReasonW);
     Resolve(p.module, "LocalFree", p.localFree);
     Resolve(p.module, "LocalSize", p.localSize);
     // Nothing of the archive plug-in comes along.
@@ -246,6 +250,36 @@ TEST_F(PicturePluginTest, FailuresGiveTheArchivePluginsCodesAndTouchNothing) {
   EXPECT_EQ(info, nullptr);
   EXPECT_EQ(pixels, nullptr);
   EXPECT_EQ(p.getPreviewW(nullptr, 0, 0, &info, &pixels, nullptr, 0), -1);
+}
+
+// The plug-in keeps its own reasons (its own copy of the library), read
+// through its own pair of exports.
+TEST_F(PicturePluginTest, TellsWhyACallFailed) {
+  char plain[8];
+  ::GetPluginInfo(0, plain, sizeof plain);  // the archive plug-in's reason: none
+  const Bytes notCz = {'N', 'O', 'T', 'C', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PictureInfoRecord record{};
+  EXPECT_EQ(p.getPictureInfo(reinterpret_cast<const char*>(notCz.data()),
+                             static_cast<SusieLongPtr>(notCz.size()), 1, &record),
+            2);
+  char text[128] = {};
+  EXPECT_EQ(p.lastFailureReason(text, sizeof text), 41);
+  EXPECT_STREQ(text, "the bytes are not a CZ picture");
+  EXPECT_EQ(GetLastFailureReason(nullptr, 0), 0) << "the archive plug-in's reason is apart";
+
+  void* info = nullptr;
+  void* pixels = nullptr;
+  EXPECT_EQ(p.getPreview("x.cz", 0, 0, &info, &pixels, nullptr, 0), -1);
+  SusieWideChar wide[8] = {};
+  EXPECT_EQ(p.lastFailureReasonW(wide, 8), 4);
+  EXPECT_EQ(wide[0], u't');
+
+  const Bytes good = kit::WriteCz(Cz(3, 4, 4, 24, 1));
+  EXPECT_EQ(p.getPictureInfo(reinterpret_cast<const char*>(good.data()),
+                             static_cast<SusieLongPtr>(good.size()), 1, &record),
+            0);
+  EXPECT_EQ(p.lastFailureReason(text, sizeof text), 0);
+  EXPECT_STREQ(text, "no failure");
 }
 
 TEST_F(PicturePluginTest, RecognisesCzHeadsWhateverTheName) {
