@@ -166,8 +166,7 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   HeadCheck heads{fileSize < kEntryHeadSize ? 0 : fileSize - kEntryHeadSize, header.blockSize};
   heads.stopped = fileSize < kEntryHeadSize;
   if (!Seek(file, tableAt)) return FailWith(FailureReason::CannotRead);
-  if (
-      !ReadInPieces(file, region, static_cast<std::size_t>(tableSize), [&](std::size_t got) {
+  if (!ReadInPieces(file, region, static_cast<std::size_t>(tableSize), [&](std::size_t got) {
         heads.Take(region, got);
         return true;
       })) {
@@ -177,8 +176,7 @@ bool LoadInto(FileHandle file, PakIndex& index) {
   if (hasNames) {
     index.namesAt = static_cast<std::size_t>(tableSize);
     if (!Seek(file, indexEnd)) return FailWith(FailureReason::CannotRead);
-    if (
-        !ReadNames(file, index, reinterpret_cast<char*>(region + tableSize),
+    if (!ReadNames(file, index, reinterpret_cast<char*>(region + tableSize),
                    static_cast<std::size_t>(namesArea))) {
       return false;
     }

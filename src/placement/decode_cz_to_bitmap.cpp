@@ -51,7 +51,8 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   const std::uint64_t rowSize = DibStride(width, static_cast<std::uint32_t>(depth));
   const std::uint64_t imageSize = rowSize * height;
   // Below 1 GiB also keeps width and height well inside 32 bits.
-  if (width == 0 || height == 0 || imageSize == 0) return FailCode(FailureReason::BitmapEmpty, Failure);
+  if (width == 0 || height == 0 || imageSize == 0)
+    return FailCode(FailureReason::BitmapEmpty, Failure);
   if (imageSize >= kMaxDecodedImageSize) return FailCode(FailureReason::BitmapTooLarge, Failure);
   const auto bitmapWidth = static_cast<std::int32_t>(width);
   const auto bitmapHeight = static_cast<std::int32_t>(height);

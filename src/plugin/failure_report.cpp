@@ -28,7 +28,8 @@ template <typename Char, typename Text>
 void CopyBounded(const Text& text, Char* buffer, std::int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return;
   std::size_t length = text.size();
-  if (length > static_cast<std::size_t>(capacity - 1)) length = static_cast<std::size_t>(capacity - 1);
+  if (length > static_cast<std::size_t>(capacity - 1))
+    length = static_cast<std::size_t>(capacity - 1);
   for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<Char>(text[i]);
   buffer[length] = 0;
 }

@@ -20,8 +20,8 @@ DWORD WINAPI RunStep(void* step) {
 }  // namespace
 
 void RunOnOtherThread(const std::function<void()>& step) {
-  HANDLE thread = ::CreateThread(nullptr, 0, RunStep, const_cast<std::function<void()>*>(&step), 0,
-                                 nullptr);
+  HANDLE thread =
+      ::CreateThread(nullptr, 0, RunStep, const_cast<std::function<void()>*>(&step), 0, nullptr);
   if (thread == nullptr) return;
   ::WaitForSingleObject(thread, INFINITE);
   ::CloseHandle(thread);

@@ -284,8 +284,8 @@ struct Case {
   std::uint32_t position = 0;       // Extract; the offset of PictureInFile
   std::int32_t code = 8;            // the Susie result
   R reason = R::None;
-  const char* text = nullptr;  // when not the reason's own text (a subject is filled in)
-  bool missingFile = false;    // the fixture is not written
+  const char* text = nullptr;     // when not the reason's own text (a subject is filled in)
+  bool missingFile = false;       // the fixture is not written
   std::int64_t memoryLength = 0;  // PictureInMemory: 0 for the fixture's length
 };
 
@@ -303,8 +303,8 @@ std::int32_t CallAnsi(const Case& c, const std::string& path, const Bytes& bytes
     }
     case Call::Extract: {
       void* data = nullptr;
-      const std::int32_t result = GetFile(path.c_str(), static_cast<std::int32_t>(c.position),
-                                          &data, 0x100, nullptr, 0);
+      const std::int32_t result =
+          GetFile(path.c_str(), static_cast<std::int32_t>(c.position), &data, 0x100, nullptr, 0);
       if (data != nullptr) LocalFree(data);
       return result;
     }
@@ -318,7 +318,8 @@ std::int32_t CallAnsi(const Case& c, const std::string& path, const Bytes& bytes
                                                                  : std::int64_t(bytes.size()))
                  : static_cast<SusieLongPtr>(c.position);
       const char* source = memory ? reinterpret_cast<const char*>(bytes.data()) : path.c_str();
-      const std::int32_t result = GetPicture(source, at, memory ? 1 : 0, &info, &pixels, nullptr, 0);
+      const std::int32_t result =
+          GetPicture(source, at, memory ? 1 : 0, &info, &pixels, nullptr, 0);
       if (info != nullptr) LocalFree(info);
       if (pixels != nullptr) LocalFree(pixels);
       return result;
@@ -358,8 +359,7 @@ std::int32_t CallWide(const Case& c, const std::u16string& path, const Bytes& by
           memory ? static_cast<SusieLongPtr>(c.memoryLength != 0 ? c.memoryLength
                                                                  : std::int64_t(bytes.size()))
                  : static_cast<SusieLongPtr>(c.position);
-      const auto* source =
-          memory ? reinterpret_cast<const SusieWideChar*>(bytes.data()) : wpath;
+      const auto* source = memory ? reinterpret_cast<const SusieWideChar*>(bytes.data()) : wpath;
       const std::int32_t result =
           GetPictureW(source, at, memory ? 1 : 0, &info, &pixels, nullptr, 0);
       if (info != nullptr) LocalFree(info);
@@ -380,12 +380,9 @@ std::vector<Case> Cases() {
       {"archive_too_short", TooShort, Call::List, nullptr, 0, 8, R::ArchiveTooShort},
       {"archive_header_all_zero", ZeroHeader, Call::List, nullptr, 0, 8, R::BadArchiveHeader},
       {"archive_without_entry_table", NoTable, Call::List, nullptr, 0, 8, R::NoEntryTable},
-      {"entry_table_past_end_of_file", TableBeyondFile, Call::List, nullptr, 0, 8,
-       R::IndexPastEnd},
-      {"extra_records_into_data_area", ExtrasIntoData, Call::List, nullptr, 0, 8,
-       R::IndexIntoData},
-      {"stored_name_of_200_bytes", NameOf200Bytes, Call::List, nullptr, 0, 8,
-       R::StoredNameTooLong},
+      {"entry_table_past_end_of_file", TableBeyondFile, Call::List, nullptr, 0, 8, R::IndexPastEnd},
+      {"extra_records_into_data_area", ExtrasIntoData, Call::List, nullptr, 0, 8, R::IndexIntoData},
+      {"stored_name_of_200_bytes", NameOf200Bytes, Call::List, nullptr, 0, 8, R::StoredNameTooLong},
       {"name_table_cut_short", NamesCut, Call::List, nullptr, 0, 8, R::NamesCutShort},
       {"listing_with_a_head_past_end", SecondHeadBeyondFile, Call::List, nullptr, 0, 8,
        R::HeadPastEnd},
@@ -398,8 +395,8 @@ std::vector<Case> Cases() {
       {"name_of_200_bytes_is_looked_up", Plain, Call::Describe, kName200.c_str(), 0, 8,
        R::NoSuchEntry},
       {"name_of_201_bytes", Plain, Call::Describe, kName201.c_str(), 0, 8, R::NameTooLong},
-      {"lookup_past_a_head_beyond_the_file", SecondHeadBeyondFile, Call::Describe, "third.cz", 0,
-       8, R::HeadPastEnd},
+      {"lookup_past_a_head_beyond_the_file", SecondHeadBeyondFile, Call::Describe, "third.cz", 0, 8,
+       R::HeadPastEnd},
       // Extracting and converting.
       {"position_past_the_entries", Plain, Call::Extract, nullptr, 5, 8, R::BadPosition},
       {"empty_entry", EmptyEntry, Call::Extract, nullptr, 0, 8, R::EntryEmpty},
@@ -412,9 +409,8 @@ std::vector<Case> Cases() {
        "the base picture `fgay05a` is missing from the archive"},
       {"base_picture_past_end_of_file", BaseBeyondFile, Call::Extract, nullptr, placed | 2, 8,
        R::BasePastEnd, "the base picture `fgay05a` runs past the end of the archive"},
-      {"virtual_picture_without_its_source", Event, Call::Extract, nullptr,
-       kit::VirtualPosition(9), 8, R::SourceMissing,
-       "the entry `bg008` this picture is drawn from is missing"},
+      {"virtual_picture_without_its_source", Event, Call::Extract, nullptr, kit::VirtualPosition(9),
+       8, R::SourceMissing, "the entry `bg008` this picture is drawn from is missing"},
       // CZ pictures.
       {"picture_shorter_than_its_header", CzCut, Call::PictureInMemory, nullptr, 0, 8,
        R::CzTooShort},
@@ -433,8 +429,7 @@ std::vector<Case> Cases() {
        R::CzBlockTableEmpty},
       {"block_claiming_more_than_its_codes", BlockOverclaims, Call::PictureInMemory, nullptr, 0, 8,
        R::CzBlockOverclaims},
-      {"block_codes_missing", CodesMissing, Call::PictureInMemory, nullptr, 0, 8,
-       R::CzBlocksShort},
+      {"block_codes_missing", CodesMissing, Call::PictureInMemory, nullptr, 0, 8, R::CzBlocksShort},
       {"too_few_pixels_decoded", TooFewPixels, Call::PictureInMemory, nullptr, 0, 8,
        R::CzPixelsShort},
       // Placement.
@@ -458,8 +453,8 @@ TEST_P(FailureReasonTable, ExportsNameTheFailedCheck) {
   Case c = GetParam();
   const Fixture fixture = c.fixture();
   kit::TempDir dir;
-  const std::string path =
-      c.missingFile ? dir.path() + "/" + fixture.relative : dir.Write(fixture.relative, fixture.bytes);
+  const std::string path = c.missingFile ? dir.path() + "/" + fixture.relative
+                                         : dir.Write(fixture.relative, fixture.bytes);
   if (c.call == Call::PictureInFile && c.position == 0 && !c.missingFile) {
     c.position = static_cast<std::uint32_t>(fixture.bytes.size());  // at the end
   }
@@ -506,9 +501,9 @@ TEST_F(FailureReasonTest, WideNamesThatCannotBeStored) {
   const auto* wpath = reinterpret_cast<const SusieWideChar*>(path.c_str());
   FileInfoRecordW record;
   const std::u16string accented = u"caf\u00e9.cz";  // no code page 932 code
-  EXPECT_EQ(GetFileInfoW(wpath, 0, reinterpret_cast<const SusieWideChar*>(accented.c_str()), 0,
-                         &record),
-            8);
+  EXPECT_EQ(
+      GetFileInfoW(wpath, 0, reinterpret_cast<const SusieWideChar*>(accented.c_str()), 0, &record),
+      8);
   EXPECT_EQ(LastReasonW().number, Number(R::NameUnmappable));
   // 100 double-byte characters are 200 bytes; one more unit is too long.
   const std::u16string kana200(100, u'\u3042');
