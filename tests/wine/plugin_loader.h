@@ -39,6 +39,7 @@ struct Exports {
                                                void*, LongPtr);
   using GetPictureInfoFn = std::int32_t(SPI_CALL*)(const Char*, LongPtr, std::uint32_t, void*);
   using GetPreviewFn = GetPictureFn;
+  using GetLastFailureReasonFn = std::int32_t(SPI_CALL*)(Char*, std::int32_t);
 
   GetPluginInfoFn getPluginInfo = nullptr;
   IsSupportedFn isSupported = nullptr;
@@ -52,6 +53,8 @@ struct Exports {
   // Picture plug-ins.
   GetPictureInfoFn getPictureInfo = nullptr;
   GetPreviewFn getPreview = nullptr;
+  // Both kinds: why the thread's last call failed.
+  GetLastFailureReasonFn getLastFailureReason = nullptr;
 };
 
 using LocalFreeFn = void*(SPI_CALL*)(void*);

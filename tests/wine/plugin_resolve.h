@@ -26,7 +26,8 @@ bool ResolveExports(Lookup& lookup, PluginKind kind, bool wide, SusiePlugin& plu
   Exports<WideChar>& w = plugin.wide;
   bool ok = Resolve(lookup, "GetPluginInfo", a.getPluginInfo, error) &&
             Resolve(lookup, "IsSupported", a.isSupported, error) &&
-            Resolve(lookup, "GetPicture", a.getPicture, error);
+            Resolve(lookup, "GetPicture", a.getPicture, error) &&
+            Resolve(lookup, "GetLastFailureReason", a.getLastFailureReason, error);
   if (kind == PluginKind::Archive) {
     ok = ok && Resolve(lookup, "GetArchiveInfo", a.getArchiveInfo, error) &&
          Resolve(lookup, "GetFileInfo", a.getFileInfo, error) &&
@@ -39,7 +40,8 @@ bool ResolveExports(Lookup& lookup, PluginKind kind, bool wide, SusiePlugin& plu
   if (!ok || !wide) return ok;
   ok = Resolve(lookup, "GetPluginInfoW", w.getPluginInfo, error) &&
        Resolve(lookup, "IsSupportedW", w.isSupported, error) &&
-       Resolve(lookup, "GetPictureW", w.getPicture, error);
+       Resolve(lookup, "GetPictureW", w.getPicture, error) &&
+       Resolve(lookup, "GetLastFailureReasonW", w.getLastFailureReason, error);
   if (kind == PluginKind::Archive) {
     ok = ok && Resolve(lookup, "GetArchiveInfoW", w.getArchiveInfo, error) &&
          Resolve(lookup, "GetFileInfoW", w.getFileInfo, error) &&

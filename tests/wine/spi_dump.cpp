@@ -133,8 +133,25 @@ Text LookupKey(const Text& name) {
   return dot == Text::npos ? name : name.substr(0, dot);
 }
 
+// The reason the plug-in gives for the thread's last failed call, in the
+// family under test; empty when that call succeeded.
+std::string LastFailureReason(const Dumper& d) {
+  if (d.wide) {
+    WideChar text[512] = {};
+    const std::int32_t number = d.plugin.wide.getLastFailureReason(text, 512);
+    return number == 0 ? std::string() : std::to_string(number) + "\t" + host::ToUtf8(text);
+  }
+  char text[512] = {};
+  const std::int32_t number = d.plugin.ansi.getLastFailureReason(text, sizeof text);
+  return number == 0 ? std::string() : std::to_string(number) + "\t" + text;
+}
+
+// One manifest line about the call just made, followed by the plug-in's
+// reason when it failed, so every build must also fail for the same reason.
 void Line(Dumper& d, const std::string& text) {
   std::fprintf(d.manifest, "%s\n", text.c_str());
+  const std::string reason = LastFailureReason(d);
+  if (!reason.empty()) std::fprintf(d.manifest, "reason\t%s\n", reason.c_str());
 }
 
 // Writes `size` bytes to the output directory; returns the file name or "-".
