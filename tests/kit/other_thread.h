@@ -1,6 +1,6 @@
 // Running a step on a thread of its own and waiting for it, for tests of
-// per-thread state. std::thread where the runtime has it, the Win32 thread
-// calls in the Windows build (whose runtime does not).
+// per-thread state: std::thread here, the Win32 thread calls in the Windows
+// build, whose runtime has no std::thread (tests/wine/other_thread_win32.cpp).
 #pragma once
 
 #include <functional>
