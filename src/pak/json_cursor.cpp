@@ -46,6 +46,10 @@ bool JsonCursor::Next(char close, bool& first) {
 }
 
 bool JsonCursor::Key(std::string& key) {
+  if (failed_) return false;
+  SkipSpace();
+  // Names are strings; anything else is malformed, not merely of another kind.
+  if (position_ >= text_.size() || text_[position_] != '"') return Fault();
   if (!String(key)) return false;
   SkipSpace();
   if (position_ >= text_.size() || text_[position_] != ':') return Fault();
@@ -72,7 +76,8 @@ bool JsonCursor::String(std::string& value) {
   value.clear();
   if (failed_) return false;
   SkipSpace();
-  if (position_ >= text_.size() || text_[position_] != '"') return Fault();
+  if (position_ < text_.size() && text_[position_] != '"') return OtherKind();
+  if (position_ >= text_.size()) return Fault();
   const std::size_t start = position_++;
   std::u16string units;  // escapes and text alike, checked once at the end
   std::string raw;
@@ -135,19 +140,59 @@ bool JsonCursor::Unsigned(std::uint64_t& value) {
   if (failed_) return false;
   SkipSpace();
   const std::size_t start = position_;
-  while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
-    const std::uint64_t digit = static_cast<std::uint64_t>(text_[position_] - '0');
-    if (value > (~std::uint64_t{0} - digit) / 10) return Fault();
-    value = value * 10 + digit;
-    ++position_;
+  if (position_ >= text_.size() || text_[position_] < '0' || text_[position_] > '9') {
+    return OtherKind();
   }
-  const std::size_t digits = position_ - start;
-  if (digits == 0 || (digits > 1 && text_[start] == '0')) return Fault();
-  if (position_ < text_.size()) {
-    const char c = text_[position_];
-    if (c == '.' || c == 'e' || c == 'E') return Fault();
+  if (!Number()) return false;
+  const std::size_t end = position_;
+  for (std::size_t at = start; at < end; ++at) {
+    const char c = text_[at];
+    if (c < '0' || c > '9') {
+      value = 0;
+      return false;  // a fraction or an exponent
+    }
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (~std::uint64_t{0} - digit) / 10) {
+      value = 0;
+      return false;  // too large
+    }
+    value = value * 10 + digit;
   }
   return true;
+}
+
+// Any JSON number.
+bool JsonCursor::Number() {
+  if (position_ < text_.size() && text_[position_] == '-') ++position_;
+  const std::size_t start = position_;
+  while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+    ++position_;
+  }
+  if (position_ == start || (position_ - start > 1 && text_[start] == '0')) return Fault();
+  if (position_ < text_.size() && text_[position_] == '.') {
+    const std::size_t fraction = ++position_;
+    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+      ++position_;
+    }
+    if (position_ == fraction) return Fault();
+  }
+  if (position_ < text_.size() && (text_[position_] == 'e' || text_[position_] == 'E')) {
+    ++position_;
+    if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-')) {
+      ++position_;
+    }
+    const std::size_t exponent = position_;
+    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+      ++position_;
+    }
+    if (position_ == exponent) return Fault();
+  }
+  return true;
+}
+
+bool JsonCursor::OtherKind() {
+  SkipAt(0);
+  return false;
 }
 
 bool JsonCursor::Literal(std::string_view word) {
@@ -180,32 +225,7 @@ bool JsonCursor::SkipAt(int depth) {
   if (c == 't') return Literal("true");
   if (c == 'f') return Literal("false");
   if (c == 'n') return Literal("null");
-  // A number of any JSON form.
-  if (c == '-') ++position_;
-  const std::size_t start = position_;
-  while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
-    ++position_;
-  }
-  if (position_ == start || (position_ - start > 1 && text_[start] == '0')) return Fault();
-  if (position_ < text_.size() && text_[position_] == '.') {
-    const std::size_t fraction = ++position_;
-    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
-      ++position_;
-    }
-    if (position_ == fraction) return Fault();
-  }
-  if (position_ < text_.size() && (text_[position_] == 'e' || text_[position_] == 'E')) {
-    ++position_;
-    if (position_ < text_.size() && (text_[position_] == '+' || text_[position_] == '-')) {
-      ++position_;
-    }
-    const std::size_t exponent = position_;
-    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
-      ++position_;
-    }
-    if (position_ == exponent) return Fault();
-  }
-  return true;
+  return Number();
 }
 
 bool JsonCursor::Skip() {

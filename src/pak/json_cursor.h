@@ -23,8 +23,11 @@ class JsonCursor {
   bool Next(char close, bool& first);
   // A member's name and its ':'.
   bool Key(std::string& key);
+  // The next value as a string, or as a non-negative integer without
+  // fraction or exponent (at most 2^64 - 1). A well-formed value of another
+  // kind is passed over and false returned without a fault: the text is
+  // JSON, only not what was asked for.
   bool String(std::string& value);
-  // A non-negative integer without fraction or exponent, at most 2^64 - 1.
   bool Unsigned(std::uint64_t& value);
   // Any value, nested up to the depth limit.
   bool Skip();
@@ -42,6 +45,8 @@ class JsonCursor {
   bool Fault();
   bool SkipAt(int depth);
   bool Literal(std::string_view word);
+  bool Number();
+  bool OtherKind();
   bool Hex4(std::uint32_t& value);
 
   std::string_view text_;

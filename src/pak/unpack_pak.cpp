@@ -97,7 +97,7 @@ bool Describe(FileHandle archive, PakManifest& manifest, PakWriteProblem& proble
   for (std::uint32_t i = 0; i < count; ++i) {
     const PakEntry& entry = parts.entries[i];
     const std::uint64_t start = entry.blockOffset * blockSize;
-    if (start > parts.fileSize || parts.fileSize - start < entry.size) {
+    if (entry.size > 0 && (start > parts.fileSize || parts.fileSize - start < entry.size)) {
       return Fail(problem, PakWriteFailure::EntryOutsideArchive, i);
     }
     heads[i].fill(0);
