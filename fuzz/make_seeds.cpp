@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets with the test kit, so no binary
-// blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz and
-// OUT/composite. The seeds are small, valid inputs; the fuzzer breaks them.
+// blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz,
+// OUT/composite and OUT/pack. The seeds are small, valid inputs; the fuzzer
+// breaks them.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz_scenarios.h"
 #include "fuzz_support.h"
+#include "pack_corpus.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
 #include "kit/picture_content.h"
@@ -150,6 +152,15 @@ void WriteCompositeSeeds(const std::filesystem::path& dir) {
   }
 }
 
+// Manifests of unpacked kit archives; their files are the target's own copy.
+void WritePackSeeds(const std::filesystem::path& dir) {
+  const std::string files = fuzz::ScratchPath("pack-seed-files/x");
+  const std::string folder = std::filesystem::path(files).parent_path().string();
+  for (const fuzz::PackSeed& seed : fuzz::UnpackPackSeeds(folder)) {
+    Save(dir, seed.name, std::vector<std::uint8_t>(seed.manifest.begin(), seed.manifest.end()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +172,6 @@ int main(int argc, char** argv) {
   WriteArchiveSeeds(out / "archive");
   WriteCzSeeds(out / "cz");
   WriteCompositeSeeds(out / "composite");
+  WritePackSeeds(out / "pack");
   return 0;
 }

@@ -65,7 +65,8 @@ class ManifestReader {
   bool StoredString(std::vector<std::uint8_t>& bytes) {
     const std::size_t at = cursor_.Position();
     if (!Hex(bytes)) return false;
-    if (bytes.size() >= kPakNameLimit || std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+    if (bytes.size() >= kPakNameLimit ||
+        (!bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()) != nullptr)) {
       return Field(at);
     }
     bytes.push_back(0);

@@ -73,6 +73,7 @@ void Sha256::Compress(const std::uint8_t* block) {
 }
 
 void Sha256::Update(const std::uint8_t* bytes, std::size_t size) {
+  if (size == 0) return;  // `bytes` may then be null
   totalSize_ += size;
   if (pendingSize_ > 0) {
     const std::size_t take = std::min(size, sizeof pending_ - pendingSize_);
