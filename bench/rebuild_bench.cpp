@@ -64,14 +64,16 @@ bool WriteAll(void* context, const std::uint8_t* bytes, std::size_t size) {
 
 void ReplaceOne(benchmark::State& state) {
   const Archive& archive = Many();
-  const std::vector<std::uint8_t> replacement(3000, 0x5A);  // larger than the entry: all after it moves
+  // Larger than the entry it replaces: everything after it moves.
+  const std::vector<std::uint8_t> replacement(3000, 0x5A);
   const vesmar::PakReplacement replace{kEntries / 2, replacement};
   for (auto _ : state) {
     vesmar::ScopedFile source(vesmar::OpenFileForRead(archive.path.c_str()));
     int fd = open(archive.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     vesmar::PakRebuildSummary summary;
     vesmar::PakWriteProblem problem;
-    const bool ok = vesmar::RebuildPak(source.Get(), {&replace, 1}, {&fd, WriteAll}, summary, problem);
+    const bool ok =
+        vesmar::RebuildPak(source.Get(), {&replace, 1}, {&fd, WriteAll}, summary, problem);
     close(fd);
     if (!ok) state.SkipWithError(vesmar::PakWriteFailureText(problem.failure));
   }

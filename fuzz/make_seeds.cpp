@@ -9,10 +9,10 @@
 
 #include "fuzz_scenarios.h"
 #include "fuzz_support.h"
-#include "pack_corpus.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
 #include "kit/picture_content.h"
+#include "pack_corpus.h"
 
 namespace {
 

@@ -51,7 +51,9 @@ std::vector<PackSeed> UnpackPackSeeds(const std::string& dir) {
     Folder folder{dir};
     const vesmar::UnpackOutput output{&folder, Begin, Write, End};
     bool ok = vesmar::DescribePakForUnpack(file.Get(), manifest, problem);
-    for (vesmar::ManifestEntryFile& entry : manifest.files) entry.file = archive.name + "-" + entry.file;
+    for (vesmar::ManifestEntryFile& entry : manifest.files) {
+      entry.file = archive.name + "-" + entry.file;
+    }
     ok = ok && vesmar::UnpackPakEntries(file.Get(), manifest, output, problem);
     std::remove(path.c_str());
     if (!ok) {

@@ -16,11 +16,10 @@ namespace vesmar {
 namespace {
 
 constexpr std::string_view kReservedBytes = "/\\:*?\"<>|";
-constexpr const char* kDeviceNames[] = {"con",  "prn",  "aux",    "nul",     "com0", "com1",
-                                        "com2", "com3", "com4",   "com5",    "com6", "com7",
-                                        "com8", "com9", "lpt0",   "lpt1",    "lpt2", "lpt3",
-                                        "lpt4", "lpt5", "lpt6",   "lpt7",    "lpt8", "lpt9",
-                                        "conin$", "conout$"};
+constexpr const char* kDeviceNames[] = {"con",  "prn",  "aux",  "nul",    "com0",   "com1", "com2",
+                                        "com3", "com4", "com5", "com6",   "com7",   "com8", "com9",
+                                        "lpt0", "lpt1", "lpt2", "lpt3",   "lpt4",   "lpt5", "lpt6",
+                                        "lpt7", "lpt8", "lpt9", "conin$", "conout$"};
 
 bool IsDeviceName(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
@@ -41,7 +40,8 @@ std::string SafeForm(std::string_view listed) {
   std::string name;
   for (char c : listed) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    const bool keep = byte >= 0x20 && byte < 0x7F && kReservedBytes.find(c) == std::string_view::npos;
+    const bool keep =
+        byte >= 0x20 && byte < 0x7F && kReservedBytes.find(c) == std::string_view::npos;
     name.push_back(keep ? c : '_');
   }
   if (name.find_first_not_of('.') == std::string::npos) name.assign(name.size(), '_');

@@ -32,7 +32,9 @@ class ManifestReader {
   }
 
  private:
-  bool Syntax() { return Fail(problem_, PakWriteFailure::ManifestSyntax, kNoProblemEntry, cursor_.Position()); }
+  bool Syntax() {
+    return Fail(problem_, PakWriteFailure::ManifestSyntax, kNoProblemEntry, cursor_.Position());
+  }
   bool Field(std::size_t at) {
     return Fail(problem_, PakWriteFailure::ManifestField, kNoProblemEntry, at);
   }

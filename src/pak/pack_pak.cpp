@@ -56,7 +56,8 @@ class EntryFiles {
     position_ = at;
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceSize);
     while (length > 0) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, kPieceSize));
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::uint64_t>(length, kPieceSize));
       if (!ReadFileExact(file_, buffer_.get(), static_cast<std::uint32_t>(piece))) {
         return Fail(problem_, PakWriteFailure::EntryFileUnreadable, e);
       }
@@ -130,7 +131,8 @@ bool WriteOriginal(const std::vector<FillerRun>& fillers, std::uint64_t from, st
       from = run->at;
     }
     const std::uint64_t runEnd = std::min<std::uint64_t>(run->at + run->bytes.size(), end);
-    if (!writer.Write(run->bytes.data() + (from - run->at), static_cast<std::size_t>(runEnd - from))) {
+    if (!writer.Write(run->bytes.data() + (from - run->at),
+                      static_cast<std::size_t>(runEnd - from))) {
       return false;
     }
     from = runEnd;
@@ -198,7 +200,8 @@ bool Pack(const PakManifest& manifest, const PackInput& input, const ByteSink& o
     bool written = true;
     switch (segment.kind) {
       case SegmentKind::Index:
-        written = writer.Write(index.data() + segment.from, static_cast<std::size_t>(segment.length));
+        written =
+            writer.Write(index.data() + segment.from, static_cast<std::size_t>(segment.length));
         break;
       case SegmentKind::Zeros:
         written = writer.WriteZeros(segment.length);

@@ -41,16 +41,18 @@ class SourceCopy {
 
   bool Flush() {
     if (length_ == 0) return true;
-    if (position_ != from_ && !SeekFile(file_, static_cast<std::int64_t>(from_), SeekOrigin::Begin,
-                                        position_)) {
+    if (position_ != from_ &&
+        !SeekFile(file_, static_cast<std::int64_t>(from_), SeekOrigin::Begin, position_)) {
       return Fail(problem_, PakWriteFailure::ArchiveReadFailed);
     }
     while (length_ > 0) {
       std::size_t available = 0;
       std::uint8_t* room = writer_.Room(available);
       if (room == nullptr) return Fail(problem_, PakWriteFailure::OutputFailed);
-      const std::uint32_t take = static_cast<std::uint32_t>(std::min<std::uint64_t>(length_, available));
-      if (!ReadFileExact(file_, room, take)) return Fail(problem_, PakWriteFailure::ArchiveReadFailed);
+      const std::uint32_t take =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(length_, available));
+      if (!ReadFileExact(file_, room, take))
+        return Fail(problem_, PakWriteFailure::ArchiveReadFailed);
       writer_.Commit(take);
       position_ += take;
       from_ += take;
@@ -76,11 +78,13 @@ bool WriteNew(SinkWriter& writer, const NewBytes& bytes, std::uint64_t from, std
     length -= take;
   }
   if (length == 0) return true;
-  return writer.Write(bytes.body.data() + (from - bytes.headSize), static_cast<std::size_t>(length));
+  return writer.Write(bytes.body.data() + (from - bytes.headSize),
+                      static_cast<std::size_t>(length));
 }
 
 bool WritePlan(FileHandle file, const PakParts& parts, const RewritePlan& plan,
-               const std::vector<std::uint8_t>& index, const std::vector<std::uint32_t>& replacementOf,
+               const std::vector<std::uint8_t>& index,
+               const std::vector<std::uint32_t>& replacementOf,
                const std::vector<NewBytes>& newBytes, const ByteSink& output,
                PakWriteProblem& problem) {
   const std::uint64_t blockSize = PakPartsHeader(parts).blockSize;
@@ -88,8 +92,9 @@ bool WritePlan(FileHandle file, const PakParts& parts, const RewritePlan& plan,
   SourceCopy copy(file, writer, problem);
   for (const RewriteSegment& segment : plan.segments) {
     if (segment.kind == SegmentKind::Original || segment.kind == SegmentKind::Entry) {
-      const std::uint64_t base =
-          segment.kind == SegmentKind::Entry ? parts.entries[segment.entry].blockOffset * blockSize : 0;
+      const std::uint64_t base = segment.kind == SegmentKind::Entry
+                                     ? parts.entries[segment.entry].blockOffset * blockSize
+                                     : 0;
       if (!copy.Add(base + segment.from, segment.length)) return false;
       continue;
     }
@@ -100,7 +105,8 @@ bool WritePlan(FileHandle file, const PakParts& parts, const RewritePlan& plan,
     } else if (segment.kind == SegmentKind::Zeros) {
       written = writer.WriteZeros(segment.length);
     } else {
-      written = WriteNew(writer, newBytes[replacementOf[segment.entry]], segment.from, segment.length);
+      written =
+          WriteNew(writer, newBytes[replacementOf[segment.entry]], segment.from, segment.length);
     }
     if (!written) return Fail(problem, PakWriteFailure::OutputFailed);
   }
@@ -162,7 +168,8 @@ bool Rebuild(FileHandle source, std::span<const PakReplacement> replacements,
       if (!ReadAtOffset(source, entries[i].start, bytes.head, kOggPakHeadSize)) {
         return Fail(problem, PakWriteFailure::EntryOutsideArchive, i);
       }
-      if (IsWrappedAudio(bytes.head, entries[i].size) && !IsWrappedAudio(body.data(), body.size())) {
+      if (IsWrappedAudio(bytes.head, entries[i].size) &&
+          !IsWrappedAudio(body.data(), body.size())) {
         if (body.size() > 0xFFFFFFFFu - kOggPakHeadSize) {
           return Fail(problem, PakWriteFailure::TooLarge, i);
         }

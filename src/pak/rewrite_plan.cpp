@@ -24,8 +24,8 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
 struct Cluster {
   std::uint64_t start = 0;
-  std::uint64_t end = 0;      // past the last byte a member covers
-  std::uint64_t slotEnd = 0;  // end rounded up to a block, short of what follows
+  std::uint64_t end = 0;          // past the last byte a member covers
+  std::uint64_t slotEnd = 0;      // end rounded up to a block, short of what follows
   std::uint32_t firstMember = 0;  // into Planner::members, in (start, index) order
   std::uint32_t memberCount = 0;
   bool isIndex = false;
@@ -51,7 +51,7 @@ struct Planner {
 
   std::vector<Cluster> clusters;
   std::vector<std::uint32_t> members;
-  std::vector<std::uint32_t> clusterOf;  // per entry of size > 0
+  std::vector<std::uint32_t> clusterOf;                        // per entry of size > 0
   std::vector<std::pair<std::uint32_t, std::uint32_t>> after;  // (cluster, entry), ascending
   std::vector<std::pair<std::uint64_t, std::uint32_t>> atGap;  // (offset, entry), ascending
   std::vector<std::uint64_t> newStart;
@@ -268,7 +268,8 @@ struct Planner {
         return Fail(problem, PakWriteFailure::EntryInsideIndex, members[c.firstMember]);
       }
       // Pad so the rest moves by whole blocks.
-      Emit(SegmentKind::Zeros, 0, 0, (oldEnd % blockSize + blockSize - newEnd % blockSize) % blockSize);
+      Emit(SegmentKind::Zeros, 0, 0,
+           (oldEnd % blockSize + blockSize - newEnd % blockSize) % blockSize);
       Note(0, oldEnd, 0);
       return true;
     }
@@ -363,7 +364,8 @@ struct Planner {
     }
     const std::uint64_t dataOffset = newStart[0] + (request.dataOffset - firstStart);
     if (dataOffset > 0xFFFFFFFFu) return Fail(problem, PakWriteFailure::TooLarge);
-    if (dataOffset < request.newIndexLength) return Fail(problem, PakWriteFailure::IndexPastDataArea);
+    if (dataOffset < request.newIndexLength)
+      return Fail(problem, PakWriteFailure::IndexPastDataArea);
     plan.dataOffset = static_cast<std::uint32_t>(dataOffset);
     if (request.stretch.size() % 4 != 0) return Fail(problem, PakWriteFailure::StretchMisaligned);
     const std::uint64_t marker = dataOffset / blockSize;

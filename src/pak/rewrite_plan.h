@@ -28,10 +28,10 @@ struct RewriteEntry {
 
 struct RewriteRequest {
   std::uint32_t blockSize = 0;
-  std::uint32_t dataOffset = 0;      // the original's
-  std::uint64_t indexEnd = 0;        // where the original's index ended
-  std::uint64_t newIndexLength = 0;  // the rebuilt index (the same unless its parts changed)
-  std::uint64_t fileSize = 0;        // the original's length
+  std::uint32_t dataOffset = 0;           // the original's
+  std::uint64_t indexEnd = 0;             // where the original's index ended
+  std::uint64_t newIndexLength = 0;       // the rebuilt index (the same unless its parts changed)
+  std::uint64_t fileSize = 0;             // the original's length
   std::span<const std::uint8_t> stretch;  // between the header and the table
   std::span<const RewriteEntry> entries;
 };

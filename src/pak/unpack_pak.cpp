@@ -30,7 +30,8 @@ template <typename Take>
 bool ReadPieces(FileHandle file, std::uint64_t offset, std::uint64_t length, std::uint8_t* buffer,
                 Take take) {
   std::uint64_t reached = 0;
-  if (length > 0 && !SeekFile(file, static_cast<std::int64_t>(offset), SeekOrigin::Begin, reached)) {
+  if (length > 0 &&
+      !SeekFile(file, static_cast<std::int64_t>(offset), SeekOrigin::Begin, reached)) {
     return false;
   }
   while (length > 0) {
@@ -156,8 +157,8 @@ bool WriteEntries(FileHandle archive, PakManifest& manifest, const UnpackOutput&
                                  });
     if (!read || !written) {
       output.end(output.context, false);
-      return Fail(problem, written ? PakWriteFailure::ArchiveReadFailed : PakWriteFailure::OutputFailed,
-                  i);
+      return Fail(problem,
+                  written ? PakWriteFailure::ArchiveReadFailed : PakWriteFailure::OutputFailed, i);
     }
     if (!output.end(output.context, true)) return Fail(problem, PakWriteFailure::OutputFailed, i);
     file.sha256 = digest.Finish();

@@ -32,8 +32,9 @@ struct Rebuilt {
 
 // RebuildPak of `archive` (written to a temporary file) with `replacements`
 // given as (entry index, bytes).
-Rebuilt RebuildBytes(const std::vector<std::uint8_t>& archive,
-                     const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& replacements);
+Rebuilt RebuildBytes(
+    const std::vector<std::uint8_t>& archive,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& replacements);
 
 struct Unpacked {
   bool ok = false;

@@ -152,8 +152,9 @@ std::vector<PakVariant> PakVariants() {
     const std::size_t record = layout.tableOffset + 8 * 4;
     const std::uint32_t start = static_cast<std::uint32_t>(layout.entryOffsets[2] / blockSize + 1);
     PutU32(layout.bytes, record, start);
-    PutU32(layout.bytes, record + 4,
-           static_cast<std::uint32_t>(layout.entryOffsets[3] + 10 - std::uint64_t{start} * blockSize));
+    PutU32(
+        layout.bytes, record + 4,
+        static_cast<std::uint32_t>(layout.entryOffsets[3] + 10 - std::uint64_t{start} * blockSize));
     variants.push_back({"overlapping_entries", layout.bytes});
   }
   {

@@ -32,9 +32,20 @@ std::vector<std::uint8_t> NameTable(const std::vector<std::string>& names) {
 }
 
 TEST(DefaultEntryFileNames, ListedNamesMadeSafeAndUnique) {
-  const std::vector<std::string> stored = {
-      "bg001.cz", "voice01",  "BG001.CZ",  "a/b\\c:d", "..",      "con",  "nul.txt", "trail. ",
-      "",         "manifest.json", "\x83\x65\x83\x58\x83\x67", "dup", "DUP", "dup~2"};
+  const std::vector<std::string> stored = {"bg001.cz",
+                                           "voice01",
+                                           "BG001.CZ",
+                                           "a/b\\c:d",
+                                           "..",
+                                           "con",
+                                           "nul.txt",
+                                           "trail. ",
+                                           "",
+                                           "manifest.json",
+                                           "\x83\x65\x83\x58\x83\x67",
+                                           "dup",
+                                           "DUP",
+                                           "dup~2"};
   std::vector<Head> heads(stored.size(), HeadOf("CZ3"));
   heads[1] = HeadOf("OGGPAK");
   heads[5] = HeadOf("RIFF");
@@ -45,7 +56,7 @@ TEST(DefaultEntryFileNames, ListedNamesMadeSafeAndUnique) {
   const std::vector<std::string> expected = {
       "bg001.cz", "voice01.ogg", "BG001~2.CZ", "a_b_c_d.CZ3", "__", "_con.RIFF", "_nul.txt",
       // Bytes outside printable ASCII go one by one: Shift-JIS trail bytes may stay.
-      "trail__",  ".CZ3",        "manifest~2.json", "_e_X_g.CZ3", "dup", "DUP~2", "dup~2~2"};
+      "trail__", ".CZ3", "manifest~2.json", "_e_X_g.CZ3", "dup", "DUP~2", "dup~2~2"};
   EXPECT_EQ(files, expected);
   std::set<std::string> folded;
   for (const std::string& file : files) {
@@ -67,9 +78,9 @@ TEST(IsPortableFileName, RefusesWhatCouldLeaveTheFolderOrDifferBetweenSystems) {
                            "\xE3\x81\x82.cz", "console.txt", "com10"}) {
     EXPECT_TRUE(IsPortableFileName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:x", "x*", "x?", "\"x\"", "<x>", "x|y",
-                          "tab\t", "end.", "end ", "CON", "con.txt", "Lpt1.ogg", "AUX ", "\xFF",
-                          "\xC3"}) {
+  for (const char* bad :
+       {"",    ".",     "..",   "a/b",  "a\\b", "c:x",     "x*",       "x?",   "\"x\"", "<x>",
+        "x|y", "tab\t", "end.", "end ", "CON",  "con.txt", "Lpt1.ogg", "AUX ", "\xFF",  "\xC3"}) {
     EXPECT_FALSE(IsPortableFileName(bad)) << bad;
   }
   EXPECT_FALSE(IsPortableFileName(std::string(256, 'a')));

@@ -31,8 +31,8 @@ TEST(JsonCursor, MalformedStringsFault) {
 TEST(JsonCursor, UnsignedTakesOnlyPlainIntegers) {
   struct Case {
     const char* text;
-    bool read;    // an unsigned integer
-    bool fault;   // not JSON at all
+    bool read;   // an unsigned integer
+    bool fault;  // not JSON at all
     std::uint64_t value;
   };
   const Case cases[] = {

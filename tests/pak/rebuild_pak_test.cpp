@@ -31,8 +31,8 @@ PakParts PartsOf(const std::vector<std::uint8_t>& bytes) {
   return parts;
 }
 
-std::vector<std::uint8_t> StoredBytes(const std::vector<std::uint8_t>& archive, const PakParts& parts,
-                                      std::uint32_t i) {
+std::vector<std::uint8_t> StoredBytes(const std::vector<std::uint8_t>& archive,
+                                      const PakParts& parts, std::uint32_t i) {
   const std::uint64_t start =
       parts.entries[i].blockOffset * std::uint64_t{PakPartsHeader(parts).blockSize};
   return {archive.begin() + static_cast<std::ptrdiff_t>(start),
@@ -47,8 +47,8 @@ bool Replaced(const Replacements& replacements, std::uint32_t i) {
 }
 
 // Everything a replacement must leave alone, and the new bytes read back.
-void ExpectRebuiltAsAsked(const std::vector<std::uint8_t>& original, const Replacements& replacements,
-                          bool listable) {
+void ExpectRebuiltAsAsked(const std::vector<std::uint8_t>& original,
+                          const Replacements& replacements, bool listable) {
   const kit::Rebuilt rebuilt = kit::RebuildBytes(original, replacements);
   ASSERT_TRUE(rebuilt.ok) << PakWriteFailureText(rebuilt.problem.failure) << " entry "
                           << rebuilt.problem.entryIndex;
@@ -92,9 +92,8 @@ class ReplaceInEveryVariant : public ::testing::TestWithParam<kit::PakVariant> {
 TEST_P(ReplaceInEveryVariant, GrowShrinkAndRewrapKeepEverythingElse) {
   std::vector<std::uint8_t> picture = kit::Bytes("CZ3");
   picture.resize(300, 0x77);
-  const Replacements replacements = {{0, picture},
-                                     {kit::kVariantWrapped, kit::OggLike(7, 50)},
-                                     {4, kit::Bytes("x")}};
+  const Replacements replacements = {
+      {0, picture}, {kit::kVariantWrapped, kit::OggLike(7, 50)}, {4, kit::Bytes("x")}};
   ExpectRebuiltAsAsked(GetParam().bytes, replacements, GetParam().listable);
 }
 
@@ -147,7 +146,8 @@ TEST(Replace, OggForAWrappedEntryGetsTheOriginalsHead) {
   EXPECT_EQ(rebuilt.summary.wrappedEntries, 1u);
   const std::vector<std::uint8_t> stored =
       StoredBytes(rebuilt.bytes, PartsOf(rebuilt.bytes), kit::kVariantWrapped);
-  const std::vector<std::uint8_t> old = StoredBytes(archive, PartsOf(archive), kit::kVariantWrapped);
+  const std::vector<std::uint8_t> old =
+      StoredBytes(archive, PartsOf(archive), kit::kVariantWrapped);
   ASSERT_EQ(stored.size(), kOggPakHeadSize + ogg.size());
   // "OGGPAK" and the five bytes after it as they were; the length is new.
   EXPECT_TRUE(std::equal(old.begin(), old.begin() + kOggPakLengthAt, stored.begin()));
@@ -158,8 +158,8 @@ TEST(Replace, OggForAWrappedEntryGetsTheOriginalsHead) {
 TEST(Replace, WrappedBytesAndUnwrappedEntriesAreStoredAsGiven) {
   const std::vector<std::uint8_t> archive = kit::PakVariants()[0].bytes;
   const std::vector<std::uint8_t> wrapped = kit::OggPak(kit::OggLike(5, 40));
-  const kit::Rebuilt rebuilt = kit::RebuildBytes(archive, {{kit::kVariantWrapped, wrapped},
-                                                           {2, kit::OggLike(6, 40)}});
+  const kit::Rebuilt rebuilt =
+      kit::RebuildBytes(archive, {{kit::kVariantWrapped, wrapped}, {2, kit::OggLike(6, 40)}});
   ASSERT_TRUE(rebuilt.ok);
   EXPECT_EQ(rebuilt.summary.wrappedEntries, 0u);
   const PakParts parts = PartsOf(rebuilt.bytes);
@@ -211,7 +211,8 @@ TEST(Replace, RefusedWhenTheMovedMarkerWouldOccurBeforeTheTable) {
   EntryBeforeDataArea(0xFFFFFFFF, marker);
   // The same layout, with the word the marker becomes in the stretch.
   const std::vector<std::uint8_t> archive = EntryBeforeDataArea(marker + 1, marker);
-  const kit::Rebuilt rebuilt = kit::RebuildBytes(archive, {{1, std::vector<std::uint8_t>(40, 'L')}});
+  const kit::Rebuilt rebuilt =
+      kit::RebuildBytes(archive, {{1, std::vector<std::uint8_t>(40, 'L')}});
   EXPECT_FALSE(rebuilt.ok);
   EXPECT_EQ(rebuilt.problem.failure, PakWriteFailure::MarkerInStretch);
   EXPECT_TRUE(rebuilt.bytes.empty());
@@ -221,7 +222,8 @@ TEST(Replace, RefusedWhenTheMovedMarkerWouldOccurBeforeTheTable) {
 
 TEST(Replace, EntryInsideTheIndexIsRefusedWhenTheIndexChanges) {
   kit::PakLayout layout = kit::BuildPakLayout(
-      {.entries = {{"a", kit::Bytes("first entry")}, {"b", kit::Bytes("second entry")}, {"c", {}}}});
+      {.entries = {
+           {"a", kit::Bytes("first entry")}, {"b", kit::Bytes("second entry")}, {"c", {}}}});
   // Entry 2 reads the entry table itself.
   kit::PutU32(layout.bytes, layout.tableOffset + 16, 0);
   kit::PutU32(layout.bytes, layout.tableOffset + 20, layout.tableOffset + 16);
@@ -248,7 +250,8 @@ TEST(Replace, EntryInsideTheIndexIsRefusedWhenTheIndexChanges) {
 
 TEST(Replace, FirstEntrySharingBytesWithAnEarlierOneIsRefused) {
   kit::PakPlan plan;
-  plan.entries = {{"first", kit::Bytes("the first entry's bytes")}, {"second", kit::Bytes("second")}};
+  plan.entries = {{"first", kit::Bytes("the first entry's bytes")},
+                  {"second", kit::Bytes("second")}};
   plan.freeSpace = 32;
   kit::PakLayout layout = kit::BuildPakLayout(plan);
   // Entry 1 starts a block before entry 0 and runs into it.
@@ -271,7 +274,10 @@ TEST(Replace, BadRequestsFailWithTheirReasonAndWriteNothing) {
   };
   const Case cases[] = {
       {"no such entry", {{7, kit::Bytes("x")}}, PakWriteFailure::EntryIndexOutOfRange, 7},
-      {"twice", {{2, kit::Bytes("x")}, {2, kit::Bytes("y")}}, PakWriteFailure::DuplicateReplacement, 2},
+      {"twice",
+       {{2, kit::Bytes("x")}, {2, kit::Bytes("y")}},
+       PakWriteFailure::DuplicateReplacement,
+       2},
       {"empty", {{3, {}}}, PakWriteFailure::EmptyReplacement, 3},
   };
   for (const Case& c : cases) {
@@ -281,16 +287,17 @@ TEST(Replace, BadRequestsFailWithTheirReasonAndWriteNothing) {
     EXPECT_EQ(rebuilt.problem.entryIndex, c.entry) << c.label;
     EXPECT_TRUE(rebuilt.bytes.empty()) << c.label;
   }
-  const kit::Rebuilt notArchive = kit::RebuildBytes(kit::Bytes("no archive here, not even close"), {});
+  const kit::Rebuilt notArchive =
+      kit::RebuildBytes(kit::Bytes("no archive here, not even close"), {});
   EXPECT_EQ(notArchive.problem.failure, PakWriteFailure::ArchiveUnreadable);
 }
 
 TEST(FindEntryToReplace, NamesNumbersAndAmbiguity) {
-  const PakParts named = PartsOf(kit::BuildPak(
-      {.entries = {{"bg001.cz", kit::Bytes("0123456789abcdef")},
-                   {"BG001.ogg", kit::Bytes("0123456789abcdef")},
-                   {"voice01", kit::Bytes("0123456789abcdef")},
-                   {"a.b.c", kit::Bytes("0123456789abcdef")}}}));
+  const PakParts named =
+      PartsOf(kit::BuildPak({.entries = {{"bg001.cz", kit::Bytes("0123456789abcdef")},
+                                         {"BG001.ogg", kit::Bytes("0123456789abcdef")},
+                                         {"voice01", kit::Bytes("0123456789abcdef")},
+                                         {"a.b.c", kit::Bytes("0123456789abcdef")}}}));
   const PakParts numbered = PartsOf(kit::BuildPak(
       {.names = false,
        .entries = {{"", kit::Bytes("0123456789abcdef")}, {"", kit::Bytes("0123456789abcdef")}}}));

@@ -59,7 +59,9 @@ TEST_P(EveryVariant, ManifestTextIsStable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pak, EveryVariant, ::testing::ValuesIn(kit::PakVariants()),
-                         [](const testing::TestParamInfo<kit::PakVariant>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<kit::PakVariant>& param) {
+                           return param.param.name;
+                         });
 
 const kit::PakVariant& Variant(const std::string& name) {
   static const std::vector<kit::PakVariant> variants = kit::PakVariants();
@@ -98,7 +100,8 @@ TEST(Unpack, WritesRawEntriesAndTheOggInsideExactWrappers) {
 
 TEST(Unpack, RecordsNonZeroBytesNoEntryCovers) {
   kit::TempDir dir;
-  const kit::Unpacked unpacked = kit::UnpackInto(Variant("bytes_in_gaps_and_after").bytes, dir.path());
+  const kit::Unpacked unpacked =
+      kit::UnpackInto(Variant("bytes_in_gaps_and_after").bytes, dir.path());
   ASSERT_TRUE(unpacked.ok);
   ASSERT_FALSE(unpacked.manifest.fillers.empty());
   const std::vector<std::uint8_t>& original = Variant("bytes_in_gaps_and_after").bytes;
@@ -115,8 +118,8 @@ TEST(Unpack, RecordsNonZeroBytesNoEntryCovers) {
 }
 
 TEST(Unpack, EntryRunningPastTheEndIsRefused) {
-  kit::PakLayout layout = kit::BuildPakLayout({.entries = {{"a", kit::Bytes("0123456789abcdef0")},
-                                                            {"b", kit::Bytes("0123456789abcdef")}}});
+  kit::PakLayout layout = kit::BuildPakLayout(
+      {.entries = {{"a", kit::Bytes("0123456789abcdef0")}, {"b", kit::Bytes("0123456789abcdef")}}});
   kit::PutU32(layout.bytes, layout.tableOffset + 12, 100);  // entry 1 claims 100 bytes
   kit::TempDir dir;
   const kit::Unpacked unpacked = kit::UnpackInto(layout.bytes, dir.path());
@@ -127,15 +130,17 @@ TEST(Unpack, EntryRunningPastTheEndIsRefused) {
 
 TEST(Unpack, NotAnArchiveIsRefused) {
   kit::TempDir dir;
-  const kit::Unpacked unpacked = kit::UnpackInto(kit::Bytes("not an archive at all, really not"), dir.path());
+  const kit::Unpacked unpacked =
+      kit::UnpackInto(kit::Bytes("not an archive at all, really not"), dir.path());
   EXPECT_FALSE(unpacked.ok);
   EXPECT_EQ(unpacked.problem.failure, PakWriteFailure::ArchiveUnreadable);
 }
 
 // Packs the folder after `change` and returns the archive, written to `file`.
-std::vector<std::uint8_t> PackChanged(const std::string& variant,
-                                      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& change,
-                                      kit::Packed& packed) {
+std::vector<std::uint8_t> PackChanged(
+    const std::string& variant,
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& change,
+    kit::Packed& packed) {
   kit::TempDir dir;
   const kit::Unpacked unpacked = kit::UnpackInto(Variant(variant).bytes, dir.path());
   EXPECT_TRUE(unpacked.ok);
@@ -164,7 +169,8 @@ TEST(Pack, ChangedFilesAreRebuiltAndReadBackThroughThePlugin) {
 
 TEST(Pack, FileOfTheSameSizeWithOtherBytesCountsAsChanged) {
   kit::Packed packed;
-  const std::vector<std::uint8_t> bytes = PackChanged("named", {{"tiny.abc", kit::Bytes("xyz")}}, packed);
+  const std::vector<std::uint8_t> bytes =
+      PackChanged("named", {{"tiny.abc", kit::Bytes("xyz")}}, packed);
   EXPECT_EQ(packed.summary.changedEntries, 1u);
   kit::TempFile file(bytes, ".pak");
   EXPECT_EQ(kit::ExtractEntry(file.path(), 4).bytes, kit::Bytes("xyz"));
