@@ -20,6 +20,9 @@ constexpr std::size_t kPieceSize = 1 << 20;
 struct FileFacts {
   std::uint64_t size = 0;  // of the file
   bool changed = false;
+  // The manifest's wrapper goes in front: the file holds the payload. Not so
+  // for a changed file that is itself wrapped audio, which is stored as it is.
+  bool wrapped = false;
 };
 
 // The stored bytes of entries, read from their files; one file open at a time.
@@ -36,7 +39,7 @@ class EntryFiles {
   template <typename Take>
   bool Read(std::uint32_t e, std::uint64_t from, std::uint64_t length, Take take) {
     const ManifestEntryFile& file = manifest_.files[e];
-    if (file.unwrapped && from < kOggPakHeadSize) {
+    if (facts_[e].wrapped && from < kOggPakHeadSize) {
       std::uint8_t head[kOggPakHeadSize];
       std::memcpy(head, file.wrapper, kOggPakHeadSize);
       SetOggPakPayloadLength(head, static_cast<std::uint32_t>(facts_[e].size));
@@ -46,7 +49,7 @@ class EntryFiles {
       length -= part;
     }
     if (length == 0) return true;
-    const std::uint64_t at = from - (file.unwrapped ? kOggPakHeadSize : 0);
+    const std::uint64_t at = from - (facts_[e].wrapped ? kOggPakHeadSize : 0);
     if (!Open(e)) return false;
     std::uint64_t reached = 0;
     if (position_ != at &&
@@ -101,18 +104,22 @@ bool Survey(const PakManifest& manifest, const PackInput& input, std::vector<Fil
       return Fail(problem, PakWriteFailure::EntryFileUnreadable, i);
     }
     Sha256 digest;
+    std::uint8_t head[kOggPakHeadSize] = {};
     for (std::uint64_t left = size; left > 0;) {
       const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize));
       if (!ReadFileExact(handle.Get(), buffer.get(), static_cast<std::uint32_t>(piece))) {
         return Fail(problem, PakWriteFailure::EntryFileUnreadable, i);
       }
+      if (left == size) std::memcpy(head, buffer.get(), std::min<std::size_t>(piece, sizeof head));
       digest.Update(buffer.get(), piece);
       left -= piece;
     }
-    const std::uint64_t stored = size + (file.unwrapped ? kOggPakHeadSize : 0);
-    if (stored > 0xFFFFFFFFu) return Fail(problem, PakWriteFailure::TooLarge, i);
+    const bool sameBytes = digest.Finish() == file.sha256;
     facts[i].size = size;
-    facts[i].changed = stored != manifest.parts.entries[i].size || digest.Finish() != file.sha256;
+    facts[i].wrapped = file.unwrapped && (sameBytes || !IsWrappedAudio(head, size));
+    const std::uint64_t stored = size + (facts[i].wrapped ? kOggPakHeadSize : 0);
+    if (stored > 0xFFFFFFFFu) return Fail(problem, PakWriteFailure::TooLarge, i);
+    facts[i].changed = stored != manifest.parts.entries[i].size || !sameBytes;
   }
   return true;
 }
@@ -156,7 +163,7 @@ bool Pack(const PakManifest& manifest, const PackInput& input, const ByteSink& o
     entries[i].start = parts.entries[i].blockOffset * std::uint64_t{header.blockSize};
     entries[i].size = parts.entries[i].size;
     entries[i].changed = facts[i].changed;
-    entries[i].newSize = facts[i].size + (manifest.files[i].unwrapped ? kOggPakHeadSize : 0);
+    entries[i].newSize = facts[i].size + (facts[i].wrapped ? kOggPakHeadSize : 0);
     if (facts[i].changed) ++summary.changedEntries;
   }
   RewriteRequest request;

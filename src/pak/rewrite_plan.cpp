@@ -343,7 +343,10 @@ struct Planner {
     plan.table.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const RewriteEntry& entry = At(i);
-      if (entry.size == 0 && !entry.changed) newStart[i] = MapPoint(entry.start);
+      // Past the end an entry of size 0 has no place to move with: it stays.
+      if (entry.size == 0 && !entry.changed) {
+        newStart[i] = entry.start < request.fileSize ? MapPoint(entry.start) : entry.start;
+      }
       if (newStart[i] % blockSize != 0) {
         return Fail(problem, PakWriteFailure::LayoutUnsupported, i);
       }

@@ -69,7 +69,8 @@ TEST(JsonCursor, SkipsAnyValueWithinTheDepthLimit) {
   EXPECT_FALSE(tooDeep.Skip());
   EXPECT_TRUE(tooDeep.Failed());
   // Objects as keys would nest without end; they are simply malformed.
-  JsonCursor keys(std::string(100000, '{'));
+  const std::string braces(100000, '{');
+  JsonCursor keys(braces);
   EXPECT_FALSE(keys.Skip());
   for (const char* bad : {"[1,]", "{\"a\" 1}", "{\"a\":1,}", "[1 2]", "nul", "{1: 2}"}) {
     JsonCursor cursor(bad);

@@ -133,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Pak, ReplaceInEveryVariant, ::testing::ValuesIn(SevenEn
                            return param.param.name;
                          });
 
+TEST(Replace, EmptyEntryPastTheEndKeepsItsRecord) {
+  for (const kit::PakVariant& v : kit::PakVariants()) {
+    if (v.name != "empty_entry_past_end") continue;
+    const kit::Rebuilt rebuilt = kit::RebuildBytes(v.bytes, {{0, std::vector<std::uint8_t>(500, 1)}});
+    ASSERT_TRUE(rebuilt.ok);
+    EXPECT_EQ(PartsOf(rebuilt.bytes).entries[kit::kVariantEmpty].blockOffset,
+              PartsOf(v.bytes).entries[kit::kVariantEmpty].blockOffset);
+  }
+}
+
 TEST(Replace, OneEntryOfThreeThousand) {
   const std::vector<std::uint8_t> archive = kit::BuildPak(kit::ManyEntries(3000, true, 21));
   ExpectRebuiltAsAsked(archive, {{1234, std::vector<std::uint8_t>(4000, 0x42)}}, true);

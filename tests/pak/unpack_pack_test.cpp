@@ -177,6 +177,15 @@ TEST(Pack, FileOfTheSameSizeWithOtherBytesCountsAsChanged) {
   EXPECT_EQ(bytes.size(), Variant("named").bytes.size());
 }
 
+TEST(Pack, WrappedAudioInPlaceOfItsPayloadIsNotWrappedTwice) {
+  const std::vector<std::uint8_t> wrapped = kit::OggPak(kit::OggLike(11, 60));
+  kit::Packed packed;
+  const std::vector<std::uint8_t> bytes = PackChanged("named", {{"voice01.ogg", wrapped}}, packed);
+  kit::TempFile file(bytes, ".pak");
+  EXPECT_EQ(kit::ExtractEntry(file.path(), kit::kVariantWrapped).bytes, kit::OggLike(11, 60));
+  EXPECT_EQ(kit::ListArchive(file.path()).records[kit::kVariantWrapped].packedSize, wrapped.size());
+}
+
 TEST(Pack, ChangingOneOfTwoEntriesThatShareBytesKeepsTheOther) {
   kit::Packed packed;
   const std::vector<std::uint8_t> bytes =
