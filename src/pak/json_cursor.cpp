@@ -2,6 +2,8 @@
 // no leading zeros; strings must be valid UTF-8 once escapes are decoded.
 #include "pak/json_cursor.h"
 
+#include <algorithm>
+
 #include "platform/utf_text.h"
 
 namespace vesmar {
@@ -78,6 +80,20 @@ bool JsonCursor::String(std::string& value) {
   SkipSpace();
   if (position_ < text_.size() && text_[position_] != '"') return OtherKind();
   if (position_ >= text_.size()) return Fault();
+  // Most strings (hex, plain names) are ASCII without escapes: taken as they are.
+  const std::size_t close = text_.find('"', position_ + 1);
+  if (close != std::string_view::npos) {
+    const std::string_view plain = text_.substr(position_ + 1, close - position_ - 1);
+    const bool simple = std::all_of(plain.begin(), plain.end(), [](char c) {
+      return c != '\\' && static_cast<unsigned char>(c) >= 0x20 &&
+             static_cast<unsigned char>(c) < 0x80;
+    });
+    if (simple) {
+      value.assign(plain);
+      position_ = close + 1;
+      return true;
+    }
+  }
   const std::size_t start = position_++;
   std::u16string units;  // escapes and text alike, checked once at the end
   std::string raw;
