@@ -2,7 +2,8 @@
 // sink with the same entries in the same order, every part of the index the
 // loader skips copied verbatim, and every untouched entry's bytes kept
 // exactly. The source is only read; write the sink to a temporary file in the
-// target folder and rename it when RebuildPak succeeds (never to the source).
+// target folder and rename it when RebuildPak succeeds (never to the source;
+// to replace the source itself, close it first, then rename over it).
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,9 @@ std::vector<bool> Uncovered(const PakLayout& layout, std::uint32_t blockSize) {
     const std::size_t record = layout.tableOffset + 8 * i;
     const std::uint64_t start = std::uint64_t{LoadU32At(layout.bytes, record)} * blockSize;
     const std::uint64_t size = LoadU32At(layout.bytes, record + 4);
-    for (std::uint64_t at = start; at < start + size && at < free.size(); ++at) free[at] = false;
+    for (std::uint64_t at = start; at < start + size && at < free.size(); ++at) {
+      free[static_cast<std::size_t>(at)] = false;
+    }
   }
   return free;
 }

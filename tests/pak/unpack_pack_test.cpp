@@ -110,7 +110,8 @@ TEST(Unpack, RecordsNonZeroBytesNoEntryCovers) {
     EXPECT_GE(run.at, previousEnd);
     EXPECT_NE(run.bytes.front(), 0);
     EXPECT_NE(run.bytes.back(), 0);
-    EXPECT_TRUE(std::equal(run.bytes.begin(), run.bytes.end(), original.begin() + run.at));
+    EXPECT_TRUE(std::equal(run.bytes.begin(), run.bytes.end(),
+                           original.begin() + static_cast<std::ptrdiff_t>(run.at)));
     previousEnd = run.at + run.bytes.size();
   }
   // The trailing text is one run at the very end.
