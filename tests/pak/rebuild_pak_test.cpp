@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Pak, ReplaceInEveryVariant, ::testing::ValuesIn(SevenEn
 TEST(Replace, EmptyEntryPastTheEndKeepsItsRecord) {
   for (const kit::PakVariant& v : kit::PakVariants()) {
     if (v.name != "empty_entry_past_end") continue;
-    const kit::Rebuilt rebuilt = kit::RebuildBytes(v.bytes, {{0, std::vector<std::uint8_t>(500, 1)}});
+    const kit::Rebuilt rebuilt =
+        kit::RebuildBytes(v.bytes, {{0, std::vector<std::uint8_t>(500, 1)}});
     ASSERT_TRUE(rebuilt.ok);
     EXPECT_EQ(PartsOf(rebuilt.bytes).entries[kit::kVariantEmpty].blockOffset,
               PartsOf(v.bytes).entries[kit::kVariantEmpty].blockOffset);
