@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets with the test kit, so no binary
 // blob is kept in the tree: make_seeds OUT creates OUT/archive, OUT/cz,
-// OUT/cz_encode and OUT/composite. The seeds are small, valid inputs; the
-// fuzzer breaks them.
+// OUT/cz_encode, OUT/composite and OUT/pack. The seeds are small, valid inputs;
+// the fuzzer breaks them.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
 #include "kit/picture_content.h"
+#include "pack_corpus.h"
 
 namespace {
 
@@ -202,6 +203,15 @@ void WriteCompositeSeeds(const std::filesystem::path& dir) {
   }
 }
 
+// Manifests of unpacked kit archives; their files are the target's own copy.
+void WritePackSeeds(const std::filesystem::path& dir) {
+  const std::string files = fuzz::ScratchPath("pack-seed-files/x");
+  const std::string folder = std::filesystem::path(files).parent_path().string();
+  for (const fuzz::PackSeed& seed : fuzz::UnpackPackSeeds(folder)) {
+    Save(dir, seed.name, std::vector<std::uint8_t>(seed.manifest.begin(), seed.manifest.end()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,5 +224,6 @@ int main(int argc, char** argv) {
   WriteCzSeeds(out / "cz");
   WriteCzEncodeSeeds(out / "cz_encode");
   WriteCompositeSeeds(out / "composite");
+  WritePackSeeds(out / "pack");
   return 0;
 }

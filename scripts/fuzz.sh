@@ -3,7 +3,7 @@
 # given number of seconds (default 60) from seeds the test kit writes. Fails on
 # any crash, leak, sanitizer report, out-of-memory or per-input timeout.
 #   FUZZ_PARALLEL=n     run up to n targets at once (default 1)
-#   FUZZ_TARGETS="..."  a subset of: archive cz composite cz_encode
+#   FUZZ_TARGETS="..."  a subset of: archive cz composite cz_encode pack
 #   FUZZ_BUILD_DIR=dir  build and corpus directory (default build-fuzz)
 #   FUZZ_SANITIZER=memory  MemorySanitizer instead of ASan + UBSan: reports
 #                       bitmaps handed out with bytes never written (runs the
@@ -18,7 +18,7 @@ if [ "$sanitizer" = memory ]; then
   read -r -a targets <<<"${FUZZ_TARGETS:-cz}"
 else
   build=${FUZZ_BUILD_DIR:-build-fuzz}
-  read -r -a targets <<<"${FUZZ_TARGETS:-archive cz composite cz_encode}"
+  read -r -a targets <<<"${FUZZ_TARGETS:-archive cz composite cz_encode pack}"
 fi
 parallel=${FUZZ_PARALLEL:-1}
 
@@ -37,7 +37,7 @@ cmake --build "$seeder" -j"${FUZZ_BUILD_JOBS:-8}" --target fuzz_make_seeds
 rm -rf "$build/seeds"
 "$seeder/fuzz/fuzz_make_seeds" "$build/seeds"
 
-declare -A max_len=([archive]=32768 [cz]=32768 [composite]=65536 [cz_encode]=65536)
+declare -A max_len=([archive]=32768 [cz]=32768 [composite]=65536 [cz_encode]=65536 [pack]=65536)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

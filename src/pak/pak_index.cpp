@@ -173,6 +173,7 @@ bool LoadInto(FileHandle file, PakIndex& index) {
     return false;
   }
   index.readableHeads = heads.readable;
+  index.tableAt = tableAt;
   if (hasNames) {
     index.namesAt = static_cast<std::size_t>(tableSize);
     if (!Seek(file, indexEnd)) return FailWith(FailureReason::CannotRead);

@@ -41,6 +41,7 @@ struct PakIndex {
   std::unique_ptr<std::uint8_t[]> region;  // table, names, kNameTablePadding bytes
   std::size_t namesAt = 0;                 // first entry name in region
   std::size_t namesLength = 0;             // bytes of the entry names, terminators included
+  std::uint64_t tableAt = 0;               // file offset of the entry table
   std::uint32_t readableHeads = 0;         // leading entries whose 15-byte heads lie in the file
 };
 

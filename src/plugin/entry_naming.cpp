@@ -5,25 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pak/entry_extension.h"
+
 namespace vesmar {
-namespace {
-
-// "ogg" for Ogg streams and OGGPAK-wrapped audio, else the first four bytes
-// up to a zero byte. Returns the length (0 to 4).
-std::size_t ExtensionOf(const std::uint8_t (&head)[kEntryHeadSize], char (&extension)[4]) {
-  if (std::memcmp(head, "OggS", 4) == 0 || std::memcmp(head, "OGGP", 4) == 0) {
-    std::memcpy(extension, "ogg", 3);
-    return 3;
-  }
-  std::size_t length = 0;
-  while (length < 4 && head[length] != 0) {
-    extension[length] = static_cast<char>(head[length]);
-    ++length;
-  }
-  return length;
-}
-
-}  // namespace
 
 void FormListedName(const PakIndex& index, std::uint32_t i, std::string_view storedName,
                     const std::uint8_t (&entryHead)[kEntryHeadSize],
@@ -41,7 +25,7 @@ void FormListedName(const PakIndex& index, std::uint32_t i, std::string_view sto
   }
   if (!wantsExtension) return;
   char extension[4];
-  const std::size_t extensionLength = ExtensionOf(entryHead, extension);
+  const std::size_t extensionLength = EntryExtension(entryHead, extension);
   if (length + 1 + extensionLength + 1 > kRecordNameSize) return;  // listed as stored
   fileName[length] = '.';
   std::memcpy(fileName + length + 1, extension, extensionLength);

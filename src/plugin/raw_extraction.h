@@ -7,15 +7,11 @@
 #include <cstdint>
 
 #include "pak/entry_lookup.h"
+#include "pak/ogg_wrapper.h"
 
 namespace vesmar {
 
-inline constexpr std::uint32_t kOggPakHeadSize = 15;
-inline constexpr std::uint32_t kOggPakLengthAt = 11;
 static_assert(kEntryHeadSize == kOggPakHeadSize, "the entry head holds the whole wrapper");
-
-// True when an entry of `size` bytes starting with `head` is unwrapped.
-bool IsWrappedAudio(const std::uint8_t* head, std::uint32_t size);
 
 // The output length of raw extraction for such an entry.
 std::uint32_t RawExtractedSize(const std::uint8_t (&head)[kEntryHeadSize], std::uint32_t size);
