@@ -68,13 +68,22 @@ bool ListEntries(Archive& archive, std::string& error) {
   return true;
 }
 
+// The title offers all of them by name; the ones built from a stored entry
+// exist only where that entry does.
 void FindVirtualPictures(Archive& archive) {
   for (const VirtualEntry& known : kVirtualEntries) {
     VirtualEntryInfo info;
-    if (LookUpVirtualEntry(known.name, archive.path.c_str(), archive.file->Get(), archive.index,
-                           info)) {
-      archive.virtualPictures.push_back({known.name, info.position});
+    if (!LookUpVirtualEntry(known.name, archive.path.c_str(), archive.file->Get(), archive.index,
+                            info)) {
+      continue;
     }
+    std::uint8_t head[kEntryHeadSize];
+    std::uint32_t found = 0;
+    if (known.sourceEntry != nullptr &&
+        !FindEntry(archive.file->Get(), known.sourceEntry, archive.index, head, found)) {
+      continue;
+    }
+    archive.virtualPictures.push_back({known.name, info.position});
   }
 }
 

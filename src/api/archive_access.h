@@ -25,7 +25,8 @@ struct ArchiveEntry {
   bool picture = false;          // a CZ0..CZ4 image, offered as a picture
 };
 
-// A picture the archive's title offers by name only (#kuro.bmp4d and the like).
+// A picture the archive's title offers by name only (#kuro.bmp4d and the
+// like), when the archive holds what it is made from.
 struct VirtualPicture {
   std::string name;            // as the plug-in spells it
   std::uint32_t position = 0;  // what GetFileInfo reports for it
@@ -42,7 +43,8 @@ struct Archive {
 
 // Opens `path`, loads its index and lists it as GetArchiveInfo does (failing
 // where it fails: every entry's head must lie in the file), then asks the
-// title profiles for each virtual picture. On failure `archive` is empty and
+// title profiles for each virtual picture (kept when it needs no stored entry
+// or its stored entry is there). On failure `archive` is empty and
 // `error` says why.
 bool OpenArchive(const std::string& path, Archive& archive, std::string& error);
 

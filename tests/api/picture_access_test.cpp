@@ -190,6 +190,7 @@ kit::PakPlan TitlePlan() {
          image.format = 2;
          return image;
        }())},
+      {"bg008", kit::WriteCz(Shaped(3, 24, 0, 0))},  // what #d_002a is made from
       {"notes.txt", kit::Bytes("a text entry, not a picture")},
   };
   return plan;
@@ -229,7 +230,7 @@ TEST(ArchivePictures, StoredPicturesAreGetFilesBmpAOutput) {
       ASSERT_TRUE(vesmar::api::DecodePictureRgba(archive, {false, entry.index}, rgba, error));
       EXPECT_EQ(rgba.pixels, RgbaOfBmp(expected.bytes.data(), expected.bytes.size()));
     }
-    EXPECT_EQ(decoded, 4u);
+    EXPECT_EQ(decoded, 5u);
   }
 }
 
@@ -239,11 +240,16 @@ TEST(ArchivePictures, VirtualPicturesAreTheOnesGetFileInfoOffersAndRenderAlike) 
   Archive archive;
   std::string error;
   ASSERT_TRUE(vesmar::api::OpenArchive(path, archive, error)) << error;
+  // Offered by name, and made from nothing or from an entry the archive has.
   std::vector<std::string> offered;
   for (const vesmar::VirtualEntry& known : vesmar::kVirtualEntries) {
-    if (kit::DescribeEntry(path, known.name).result == 0) offered.push_back(known.name);
+    if (kit::DescribeEntry(path, known.name).result != 0) continue;
+    if (known.sourceEntry != nullptr && kit::DescribeEntry(path, known.sourceEntry).result != 0) {
+      continue;
+    }
+    offered.push_back(known.name);
   }
-  ASSERT_FALSE(offered.empty());
+  ASSERT_EQ(offered, (std::vector<std::string>{"#kuro.bmp4d", "#siro.bmp4d", "#d_002a.bmp4d"}));
   ASSERT_EQ(archive.virtualPictures.size(), offered.size());
   for (std::uint32_t i = 0; i < archive.virtualPictures.size(); ++i) {
     const vesmar::api::VirtualPicture& picture = archive.virtualPictures[i];
