@@ -63,6 +63,7 @@ void Log(const MountContext& context, const std::string& what, const std::string
 int PicturePng(MountContext& context, const MountNode& node, const char* path, PngBytes& png) {
   png = context.cache.Find(node.picture);
   if (png) return 0;
+  if (context.cache.HasFailed(node.picture)) return -EIO;  // logged the first time
   std::string error;
   vesmar::Dib dib;
   {
@@ -70,6 +71,7 @@ int PicturePng(MountContext& context, const MountNode& node, const char* path, P
     if (!vesmar::api::DecodePictureDib(context.archive, context.tree.pictures[node.picture], dib,
                                        error)) {
       Log(context, path, error);
+      context.cache.MarkFailed(node.picture);
       return -EIO;
     }
   }
@@ -79,6 +81,7 @@ int PicturePng(MountContext& context, const MountNode& node, const char* path, P
                             error) ||
       !vesmar_cli::EncodePng(view, *encoded, error)) {
     Log(context, path, error);
+    context.cache.MarkFailed(node.picture);
     return -EIO;
   }
   png = encoded;

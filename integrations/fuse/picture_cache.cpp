@@ -5,7 +5,7 @@
 namespace vesmar_mount {
 
 PictureCache::PictureCache(std::uint64_t limitBytes, std::size_t pictureCount)
-    : limit_(limitBytes), sizes_(pictureCount, -1) {}
+    : limit_(limitBytes), sizes_(pictureCount, kUnknown) {}
 
 PngBytes PictureCache::Find(std::size_t picture) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -41,6 +41,20 @@ bool PictureCache::KnownSize(std::size_t picture, std::uint64_t& size) {
 std::uint64_t PictureCache::HeldBytes() {
   std::lock_guard<std::mutex> lock(mutex_);
   return held_;
+}
+
+}  // namespace vesmar_mount
+
+namespace vesmar_mount {
+
+void PictureCache::MarkFailed(std::size_t picture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (picture < sizes_.size()) sizes_[picture] = kFailed;
+}
+
+bool PictureCache::HasFailed(std::size_t picture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return picture < sizes_.size() && sizes_[picture] == kFailed;
 }
 
 }  // namespace vesmar_mount

@@ -19,6 +19,9 @@ using PngBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 inline constexpr std::uint64_t kDefaultCacheBytes = 256ull << 20;
 
 class PictureCache {
+  static constexpr std::int64_t kUnknown = -1;
+  static constexpr std::int64_t kFailed = -2;
+
  public:
   PictureCache(std::uint64_t limitBytes, std::size_t pictureCount);
   PictureCache(const PictureCache&) = delete;
@@ -31,6 +34,9 @@ class PictureCache {
   void Insert(std::size_t picture, PngBytes png);
   // The size of a picture encoded before, or false.
   bool KnownSize(std::size_t picture, std::uint64_t& size);
+  // A picture that cannot be made is not tried again: the archive does not change.
+  void MarkFailed(std::size_t picture);
+  bool HasFailed(std::size_t picture);
 
   std::uint64_t HeldBytes();
   std::uint64_t Limit() const { return limit_; }
@@ -45,7 +51,7 @@ class PictureCache {
   std::uint64_t held_ = 0;
   std::list<std::size_t> uses_;  // most recent first
   std::unordered_map<std::size_t, Held> cached_;
-  std::vector<std::int64_t> sizes_;  // -1 until encoded once
+  std::vector<std::int64_t> sizes_;  // kUnknown until encoded once, or kFailed
 };
 
 }  // namespace vesmar_mount
