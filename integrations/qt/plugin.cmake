@@ -31,3 +31,10 @@ if(VESMAR_TESTS AND TARGET vesmar_samples)
   gtest_discover_tests(${test} DISCOVERY_TIMEOUT 60 TEST_PREFIX "qt${VESMAR_QT}."
                        PROPERTIES FIXTURES_REQUIRED e2e_samples)
 endif()
+
+# The reader the package test runs in a fresh root (not installed).
+if(VESMAR_TESTS)
+  add_executable(vesmar_qt${VESMAR_QT}_read ${CMAKE_SOURCE_DIR}/tests/integrations/qt_read_tool.cpp)
+  target_compile_options(vesmar_qt${VESMAR_QT}_read PRIVATE ${VESMAR_FIXTURE_WARNINGS})
+  target_link_libraries(vesmar_qt${VESMAR_QT}_read PRIVATE Qt${VESMAR_QT}::Gui)
+endif()
