@@ -127,8 +127,15 @@ TEST(DesktopTools, GdkPixbufThumbnailerMakesA128PixelThumbnail) {
   kit::TempDir dir;
   const std::string picture = dir.Write("picture.cz", TwoHalves());
   std::string out;
-  ASSERT_EQ(
-      RunTool({"gdk-pixbuf-thumbnailer", "-s", "128", picture, dir.path() + "/thumb.png"}, out), 0);
+  // A sanitized build's module needs its runtime in the thumbnailer too.
+  const std::string preload = VESMAR_SANITIZER_PRELOAD;
+  std::vector<std::string> command = {"gdk-pixbuf-thumbnailer", "-s", "128", picture,
+                                      dir.path() + "/thumb.png"};
+  if (!preload.empty()) {
+    command.insert(command.begin(), {"env", "LD_PRELOAD=" + preload,
+                                     "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"});
+  }
+  ASSERT_EQ(RunTool(command, out), 0);
   ExpectThumbnail(dir.path() + "/thumb.png");
 }
 

@@ -80,25 +80,33 @@ std::vector<std::uint8_t> RgbaOf(GdkPixbuf* pixbuf) {
   const int channels = gdk_pixbuf_get_n_channels(pixbuf);
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  std::uint8_t* out = rgba.data();
   for (int y = 0; y < height; ++y) {
     const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += channels) {
-      rgba.insert(rgba.end(), {p[0], p[1], p[2], channels == 4 ? p[3] : guchar{255}});
+    for (int x = 0; x < width; ++x, p += channels, out += 4) {
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = channels == 4 ? p[3] : 255;
     }
   }
   return rgba;
+}
+
+void ExpectPixels(GdkPixbuf* pixbuf, const vesmar::api::RgbaPicture& expected) {
+  ASSERT_NE(pixbuf, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), static_cast<int>(expected.width));
+  EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), static_cast<int>(expected.height));
+  EXPECT_EQ(gdk_pixbuf_get_has_alpha(pixbuf), expected.alpha);
+  EXPECT_TRUE(RgbaOf(pixbuf) == expected.pixels);
 }
 
 void ExpectLibraryPixels(GdkPixbuf* pixbuf, const std::vector<std::uint8_t>& cz) {
   vesmar::api::RgbaPicture expected;
   std::string error;
   ASSERT_TRUE(vesmar::api::DecodeCzRgba(cz.data(), cz.size(), expected, error)) << error;
-  ASSERT_NE(pixbuf, nullptr);
-  EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), static_cast<int>(expected.width));
-  EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), static_cast<int>(expected.height));
-  EXPECT_EQ(gdk_pixbuf_get_has_alpha(pixbuf), expected.alpha);
-  EXPECT_EQ(RgbaOf(pixbuf), expected.pixels);
+  ExpectPixels(pixbuf, expected);
 }
 
 TEST(PixbufLoader, EverySamplePictureGivesTheLibrarysPixelsWithAndWithoutExtension) {
@@ -127,13 +135,15 @@ TEST(PixbufLoader, EverySamplePictureGivesTheLibrarysPixelsWithAndWithoutExtensi
         continue;
       }
       ASSERT_NE(pixbuf, nullptr) << name << ": " << (error ? error->message : "");
-      ExpectLibraryPixels(pixbuf, file.bytes);
+      ExpectPixels(pixbuf, decoded);
       g_object_unref(pixbuf);
       // The size from the header alone, as file managers ask for it.
       gint width = 0, height = 0;
       GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
       ASSERT_NE(format, nullptr);
-      EXPECT_STREQ(gdk_pixbuf_format_get_name(format), "cz");
+      gchar* formatName = gdk_pixbuf_format_get_name(format);
+      EXPECT_STREQ(formatName, "cz");
+      g_free(formatName);
       EXPECT_EQ(width, static_cast<gint>(decoded.width));
       EXPECT_EQ(height, static_cast<gint>(decoded.height));
     }
