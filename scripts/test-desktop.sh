@@ -32,7 +32,9 @@ fail() { echo "FAILED: $*" >&2; failed=$((failed + 1)); }
 skip() { echo "SKIPPED: $*"; skipped=$((skipped + 1)); }
 
 fuse_usable() {
-  [ -c /dev/fuse ] && (exec 3<>/dev/fuse) 2>/dev/null && command -v fusermount3 >/dev/null
+  # The FUSE device is character device 10, 229 (st_rdev in hex: a:e5).
+  [ -c /dev/fuse ] && [ "$(stat -c %t:%T /dev/fuse)" = a:e5 ] && (exec 3<>/dev/fuse) 2>/dev/null &&
+    command -v fusermount3 >/dev/null
 }
 
 samples=$build/tests/e2e/samples

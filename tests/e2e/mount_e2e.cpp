@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,11 @@ using e2e::ScratchDir;
 
 // Why FUSE cannot be used here, or empty.
 std::string FuseUnusable() {
+  struct stat device {};
+  if (stat("/dev/fuse", &device) != 0) return "there is no /dev/fuse";
+  if (!S_ISCHR(device.st_mode) || major(device.st_rdev) != 10 || minor(device.st_rdev) != 229) {
+    return "/dev/fuse is not the FUSE device";
+  }
   const int fd = open("/dev/fuse", O_RDWR | O_CLOEXEC);
   if (fd < 0) return std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
   close(fd);
