@@ -49,10 +49,19 @@ bool CzImageHandler::canRead() const {
 bool CzImageHandler::read(QImage* image) {
   vesmar::api::PictureHeaderInfo info;
   if (image == nullptr || !PeekInfo(device(), info) || !WithinCap(info)) return false;
-  const qint64 size = device()->size();
-  if (!device()->isSequential() && size - device()->pos() > kMaxInputBytes) return false;
-  const QByteArray bytes = device()->read(kMaxInputBytes + 1);
-  if (bytes.size() > kMaxInputBytes) return false;
+  // The rest of the device, read by its known size (read(n) reserves n bytes
+  // at once) or, from a stream, piece by piece up to the limit.
+  QByteArray bytes;
+  if (!device()->isSequential()) {
+    const qint64 left = device()->size() - device()->pos();
+    if (left > kMaxInputBytes) return false;
+    bytes = device()->read(left);
+  } else {
+    for (QByteArray piece; !(piece = device()->read(qint64{1} << 16)).isEmpty();) {
+      if (bytes.size() + piece.size() > kMaxInputBytes) return false;
+      bytes += piece;
+    }
+  }
   vesmar::api::RgbaPicture picture;
   std::string error;
   if (!vesmar::api::DecodeCzRgba(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
