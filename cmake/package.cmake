@@ -27,6 +27,9 @@ if(WIN32)
   if(TARGET vesmar_cli)
     install(TARGETS vesmar_cli RUNTIME DESTINATION . OPTIONAL)
   endif()
+  # The zip takes what scripts/package.sh built (the 64-bit tree builds only
+  # these targets; the rest of `all` there is the 32-bit tree's business).
+  set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME vesmar_${PROJECT_VERSION}_${VESMAR_ZIP_ARCH})

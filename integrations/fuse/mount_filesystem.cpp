@@ -38,6 +38,7 @@ struct MountContext {
   MountTree tree;
   PictureCache cache;
   bool foreground = false;
+  struct stat owner {};  // the archive's: every file shows its owner and times
 };
 
 // What an open file reads from: a picture keeps its PNG for as long as it is open.
@@ -89,9 +90,24 @@ int PicturePng(MountContext& context, const MountNode& node, const char* path, P
   return 0;
 }
 
-void FolderAttributes(struct stat* st) {
+void CommonAttributes(const MountContext& context, struct stat* st) {
+  st->st_uid = context.owner.st_uid;
+  st->st_gid = context.owner.st_gid;
+  st->st_atim = context.owner.st_atim;
+  st->st_mtim = context.owner.st_mtim;
+  st->st_ctim = context.owner.st_ctim;
+}
+
+void FolderAttributes(const MountContext& context, struct stat* st) {
+  CommonAttributes(context, st);
   st->st_mode = S_IFDIR | 0555;
   st->st_nlink = 2;
+}
+
+void FileAttributes(const MountContext& context, struct stat* st) {
+  CommonAttributes(context, st);
+  st->st_mode = S_IFREG | 0444;
+  st->st_nlink = 1;
 }
 
 // Guards each operation: no exception leaves a FUSE callback.
@@ -123,11 +139,10 @@ int GetAttributes(const char* path, struct stat* st, struct fuse_file_info*) {
     const MountNode* node = FindNode(context.tree, path);
     if (node == nullptr) return -ENOENT;
     if (node->kind == NodeKind::Folder) {
-      FolderAttributes(st);
+      FolderAttributes(context, st);
       return 0;
     }
-    st->st_mode = S_IFREG | 0444;
-    st->st_nlink = 1;
+    FileAttributes(context, st);
     if (node->kind == NodeKind::RawEntry) {
       st->st_size = static_cast<off_t>(node->size);
       return 0;
@@ -152,7 +167,7 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, stru
     if (node->kind != NodeKind::Folder) return -ENOTDIR;
     const bool root = node == &context.tree.nodes[0];
     struct stat st {};
-    FolderAttributes(&st);
+    FolderAttributes(context, &st);
     const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
     const auto folderFlags = plus ? FUSE_FILL_DIR_PLUS : static_cast<fuse_fill_dir_flags>(0);
     fill(buffer, ".", &st, 0, folderFlags);
@@ -163,15 +178,14 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, stru
       // Sizes known without decoding go along with the listing.
       auto fillFlags = static_cast<fuse_fill_dir_flags>(0);
       if (file.kind == NodeKind::Folder) {
-        FolderAttributes(&st);
+        FolderAttributes(context, &st);
         fillFlags = FUSE_FILL_DIR_PLUS;
       } else if (file.kind == NodeKind::RawEntry) {
-        st.st_mode = S_IFREG | 0444;
-        st.st_nlink = 1;
+        FileAttributes(context, &st);
         st.st_size = static_cast<off_t>(file.size);
         fillFlags = FUSE_FILL_DIR_PLUS;
       } else {
-        st.st_mode = S_IFREG | 0444;
+        FileAttributes(context, &st);
       }
       if (fill(buffer, file.name.c_str(), &st, 0,
                plus ? fillFlags : static_cast<fuse_fill_dir_flags>(0)) != 0) {
@@ -278,6 +292,10 @@ int RunMountedArchive(const MountSettings& settings) {
   context.archive = std::move(archive);
   context.tree = std::move(tree);
   context.foreground = settings.foreground;
+  if (stat(settings.archive.c_str(), &context.owner) != 0) {
+    std::fprintf(stderr, "vesmar: %s: cannot read its attributes\n", settings.archive.c_str());
+    return 1;
+  }
 
   FuseArguments arguments;
   std::string options = "ro,default_permissions,fsname=vesmar,subtype=vesmar";

@@ -171,6 +171,14 @@ TEST_P(MountSamplesTest, FilesEqualWhatExtractWrites) {
   EXPECT_EQ(FilesIn(mount.dir() + "/pictures"), pngs);
   ExpectSameFiles(mount.dir() + "/pictures", out / "pic", pngs);
   EXPECT_EQ(fs::is_directory(mount.dir() + "/pictures"), !pngs.empty());
+  // Every file has the archive's owner and times.
+  struct stat source {
+  }, shown{};
+  ASSERT_EQ(stat(archive.c_str(), &source), 0);
+  ASSERT_EQ(stat((mount.dir() + "/" + FilesIn(out / "raw").front()).c_str(), &shown), 0);
+  EXPECT_EQ(shown.st_mtime, source.st_mtime);
+  EXPECT_EQ(shown.st_uid, source.st_uid);
+  EXPECT_EQ(shown.st_mode & 0777, 0444u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MountSamplesTest,
