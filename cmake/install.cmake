@@ -8,10 +8,15 @@ if(WIN32 OR NOT TARGET vesmar_cli)
 endif()
 include(GNUInstallDirs)
 
-file(RELATIVE_PATH VESMAR_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+# The Debian package puts the library in a folder of its own (it is the
+# command's, with no soname for others to link against).
+set(VESMAR_LIBRARY_DESTINATION ${CMAKE_INSTALL_LIBDIR} CACHE STRING
+    "Where libvesmar.so is installed, relative to the prefix")
+file(RELATIVE_PATH VESMAR_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${VESMAR_LIBRARY_DESTINATION})
 set_target_properties(vesmar_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${VESMAR_BIN_TO_LIB}")
 install(TARGETS vesmar_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vesmar LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS vesmar LIBRARY DESTINATION ${VESMAR_LIBRARY_DESTINATION})
 
 # The help texts live in the program; running it is the only way to read them,
 # so the pages are made only where the build can run what it builds.

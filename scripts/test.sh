@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Every test: the native suite (warnings as errors), the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz targets for a minute
-# each, and the Windows plug-in under Wine.
+# Every test: the native suite (warnings as errors), the desktop checks on its
+# build (mount benchmark, Eye of GNOME, the .deb in a fresh Debian root), the
+# same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz
+# targets for a minute each (and their corpus through the gdk-pixbuf loader
+# under ASan), and the Windows plug-in under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,6 +12,7 @@ jobs=${VESMAR_JOBS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVESMAR_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/test-desktop.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DVESMAR_SANITIZE=ON >/dev/null
@@ -20,6 +23,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # Fuzzing: every libFuzzer target for about a minute from kit-written seeds;
 # any crash, leak, sanitizer report or per-input timeout fails the run.
 FUZZ_PARALLEL=${FUZZ_PARALLEL:-3} scripts/fuzz.sh 60
+# Everything the fuzzers kept, through the loader built with ASan.
+if [ -x build-asan/integrations/gdk-pixbuf/vesmar_pixbuf_tests ]; then
+  corpus=$(find build-fuzz/corpus build-fuzz/seeds -mindepth 1 -maxdepth 1 -type d | paste -sd:)
+  ASAN_OPTIONS=detect_leaks=1 VESMAR_LOADER_CORPUS=$corpus \
+    build-asan/integrations/gdk-pixbuf/vesmar_pixbuf_tests --gtest_filter='*FuzzCorpus*'
+fi
 
 if [ -x scripts/test-windows.sh ]; then
   scripts/test-windows.sh

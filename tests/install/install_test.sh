@@ -25,8 +25,10 @@ prefix=$work/moved
 
 # Exactly these files, wherever GNUInstallDirs puts the library.
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||; s|^lib[^/]*/\(.*/\)\{0,1\}libvesmar\.so$|LIB/libvesmar.so|' | sort)
-expected=$(printf '%s\n' bin/vesmar LIB/libvesmar.so share/bash-completion/completions/vesmar \
-  share/man/man1/vesmar.1 share/vesmar/windows/vesmar.sph share/vesmar/windows/vesmar.spi | sort)
+# The desktop integrations the build has add their own (the build lists them).
+expected=$( (printf '%s\n' bin/vesmar LIB/libvesmar.so share/bash-completion/completions/vesmar \
+  share/man/man1/vesmar.1 share/vesmar/windows/vesmar.sph share/vesmar/windows/vesmar.spi
+  if [ -f "$build/desktop_install_files.txt" ]; then grep -v '^$' "$build/desktop_install_files.txt"; fi) | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 cmp -s "$work/win/vesmar.spi" "$prefix/share/vesmar/windows/vesmar.spi" ||

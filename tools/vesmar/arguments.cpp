@@ -38,13 +38,21 @@ constexpr KnownOption kOptions[] = {
     {"picture", "png", 0, false},
     {"picture", "overwrite", 0, false},
     {"picture", "keep-old-files", 'k', false},
+#if VESMAR_WITH_MOUNT
+    {"mount", "foreground", 'f', false},
+    {"mount", "option", 'o', true},
+#endif
     {nullptr, "help", 'h', false},
     {nullptr, "version", 'V', false},
     {nullptr, "quiet", 'q', false},
     {nullptr, "plugin", 0, true},
 };
 
-constexpr const char* kCommands[] = {"info", "list", "extract", "picture", "help"};
+constexpr const char* kCommands[] = {"info",  "list",   "extract", "picture",
+#if VESMAR_WITH_MOUNT
+                                     "mount", "umount",
+#endif
+                                     "help"};
 
 const KnownOption* FindOption(const std::string& command, const std::string& longName,
                               char shortName) {

@@ -15,6 +15,13 @@ int RunList(const CommandLine& line, const PluginApi& api);
 int RunExtract(const CommandLine& line, const PluginApi& api);
 int RunPicture(const CommandLine& line, const PluginApi& api);
 
+#if VESMAR_WITH_MOUNT
+// "vesmar mount" and "vesmar umount" (integrations/fuse/, Linux builds with
+// libfuse3): an archive as a read-only folder; they need no plug-in.
+int RunMount(const CommandLine& line);
+int RunUmount(const CommandLine& line);
+#endif
+
 // "vesmar info FILE.cz": a CZ file's header; needs no plug-in.
 int RunPictureInfo(const std::string& file);
 

@@ -97,6 +97,27 @@ std::string HelpText(const std::string& command) {
            "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
            "  --overwrite           replace OUT even when it is read-only\n";
   }
+#if VESMAR_WITH_MOUNT
+  if (command == "mount") {
+    return "usage: vesmar mount ARCHIVE DIR [-f] [-o OPTIONS]\n"
+           "\n"
+           "Shows ARCHIVE as a read-only folder at DIR until 'vesmar umount DIR'.\n"
+           "Every entry appears under the name extract gives its file, with the\n"
+           "same bytes; pictures/ holds every CZ picture and every virtual picture\n"
+           "of the archive's title as PNG, as 'extract --png --as bmpA --virtual'\n"
+           "writes them. A picture is decoded when it is first looked at (its size\n"
+           "too) and kept in a cache of 256M by default. Errors are logged to\n"
+           "syslog, or to stderr with -f.\n"
+           "  -f, --foreground      stay in the foreground until unmounted\n"
+           "  -o, --option OPTIONS  cache=SIZE (e.g. 64M, 1G, 0 for none) and FUSE's\n"
+           "                        own mount options, separated by commas\n";
+  }
+  if (command == "umount") {
+    return "usage: vesmar umount DIR\n"
+           "\n"
+           "Unmounts a folder that 'vesmar mount' made (with fusermount3 -u).\n";
+  }
+#endif
   if (command == "help") {
     return "usage: vesmar help [COMMAND]\n"
            "\n"
@@ -109,6 +130,10 @@ std::string HelpText(const std::string& command) {
          "  list ARCHIVE          the entries of a .pak archive\n"
          "  extract ARCHIVE...    write entries out, raw or converted to BMP/PNG\n"
          "  picture FILE          decode a bare CZ image\n"
+#if VESMAR_WITH_MOUNT
+         "  mount ARCHIVE DIR     show an archive as a read-only folder\n"
+         "  umount DIR            unmount it again\n"
+#endif
          "  help [COMMAND]        help for a command\n"
          "Options for every command:\n"
          "  --plugin PATH         the plug-in to load (Windows build), by default\n"

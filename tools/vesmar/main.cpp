@@ -76,6 +76,10 @@ int Main(const std::vector<std::string>& args) {
     std::fputs(HelpText("").c_str(), stderr);
     return ExitUsage;
   }
+#if VESMAR_WITH_MOUNT
+  if (line.command == "mount") return RunMount(line);
+  if (line.command == "umount") return RunUmount(line);
+#endif
   std::string pluginPath = line.Value("plugin");
   if (line.command == "info" && !line.positional.empty()) {
     if (line.positional.size() > 1) {
