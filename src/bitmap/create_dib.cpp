@@ -10,10 +10,8 @@ namespace vesmar {
 bool CreateDib(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height, bool fill,
                std::uint8_t fillByte, Dib& out) {
   out.block.Reset();
-  if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
-  if (width < 1 || width > kDibMaxSide || height < 1 || height > kDibMaxSide) return false;
-  // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.
-  const auto imageSize = static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * height);
+  std::uint32_t imageSize = 0;
+  if (!NewDibImageSize(bitsPerPixel, width, height, imageSize)) return false;
   HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(imageSize) + kDibPixelOffset);
   if (!block) return false;
   WriteDibHeaders(block.Bytes(), static_cast<std::int32_t>(width),

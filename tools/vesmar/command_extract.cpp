@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "extract_plan.h"
 #include "memory_budget.h"
+#include "memory_settings.h"
 #include "output_file.h"
 #include "output_names.h"
 #include "pak/position_bits.h"
@@ -239,7 +240,7 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
     PrintUsageError(error, "extract");
     return ExitUsage;
   }
-  MemoryBudget budget(settings.memoryBudget);
+  MemoryBudget budget(settings.memoryBudget, &GiveFreedMemoryBack);
   Totals totals;
   std::size_t unreadable = 0;
   NameRegistry folders;  // one folder per archive, unique without regard to case

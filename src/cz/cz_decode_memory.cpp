@@ -1,0 +1,53 @@
+// The decode's own buffers, sized the way the decode sizes them: the LZW
+// buffer by the layout DecodeCzBlocks allocates, the CZ0 copy by the payload,
+// the planes and palette expansion by the picture's size.
+#include "cz/cz_decode_memory.h"
+
+#include <algorithm>
+
+#include "cz/cz_block_table.h"
+#include "cz/cz_lzw.h"
+#include "platform/byte_reader.h"
+
+namespace vesmar {
+
+std::uint64_t CzDecodeHeadLength(const std::uint8_t* data, std::size_t length) {
+  CzHeader header;
+  CzPalette palette;
+  std::size_t position = 0;
+  if (!ReadCzHeader(data, length, position, header, palette)) return length;
+  const CzFormat format = CzFormatOf(header.magic);
+  if (format != Cz1 && format != Cz3 && format != Cz4) return position;
+  std::uint32_t blockCount = 0;
+  if (!ReadU32Le(data, length, position, blockCount)) return length;
+  return std::uint64_t{position} + 8 * std::uint64_t{blockCount};
+}
+
+std::uint64_t CzDecodeWorkBytes(const std::uint8_t* data, std::size_t length,
+                                std::uint64_t storedSize) {
+  CzHeader header;
+  CzPalette palette;
+  std::size_t position = 0;
+  if (!ReadCzHeader(data, length, position, header, palette)) return 0;
+  const CzFormat format = CzFormatOf(header.magic);
+  const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
+  // CZ4 always decodes to R, G, B, A; the others expand palette indices.
+  const std::uint64_t expansion = header.bitsPerPixel == 8 && format != Cz4 ? pixelCount * 4 : 0;
+  if (format == Cz0) return position < storedSize ? storedSize - position + expansion : 0;
+  if (format != Cz1 && format != Cz3 && format != Cz4) return 0;  // CZ2 is never decoded
+
+  CzBlockTable table;
+  if (!ReadCzBlockTable(data, length, position, table) || table.blocks.empty() ||
+      table.totalCodes == 0 || table.totalRawSize == 0 || table.exactCodes != table.totalCodes ||
+      table.exactRawSize != table.totalRawSize || table.totalRawSize > UINT32_MAX - kLzwSeedSize) {
+    return 0;
+  }
+  std::uint32_t mostCodes = 0;
+  for (const CzBlock& block : table.blocks) mostCodes = std::max(mostCodes, block.codeCount);
+  const std::uint64_t tableBytes = table.blocks.size() * sizeof(CzBlock);
+  const std::uint64_t buffer = LzwBufferLayoutFor(table.totalRawSize, mostCodes).size;
+  const std::uint64_t planes = format == Cz4 ? pixelCount * 4 : 0;
+  return tableBytes + buffer + planes + expansion;
+}
+
+}  // namespace vesmar
