@@ -6,21 +6,20 @@
 namespace vesmar_cli {
 
 void MemoryBudget::Acquire(std::uint64_t bytes) {
-  bool giveBack = false;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    freed_.wait(lock,
-                [&] { return inFlight_ == 0 || bytes <= limit_ - std::min(limit_, inFlight_); });
-    inFlight_ += bytes;
-    peak_ = std::max(peak_, inFlight_);
-    // What finished jobs freed may still be mapped; with this reservation it
-    // must fit the limit too (and the allowance), or go back to the system
-    // before the job starts.
-    const std::uint64_t room = limit_ + kKeptAllowance;
-    giveBack = giveBack_ != nullptr && kept_ != 0 && (inFlight_ > room || kept_ > room - inFlight_);
-    if (giveBack) kept_ = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  freed_.wait(lock,
+              [&] { return inFlight_ == 0 || bytes <= limit_ - std::min(limit_, inFlight_); });
+  inFlight_ += bytes;
+  peak_ = std::max(peak_, inFlight_);
+  // What finished jobs freed may still be mapped; with this reservation it
+  // must fit the limit too (and the allowance), or go back to the system
+  // before the job starts. Under the lock, so that no other job counts on it
+  // being gone before it is.
+  const std::uint64_t room = limit_ + kKeptAllowance;
+  if (giveBack_ != nullptr && kept_ != 0 && (inFlight_ > room || kept_ > room - inFlight_)) {
+    giveBack_();
+    kept_ = 0;
   }
-  if (giveBack) giveBack_();
 }
 
 void MemoryBudget::Release(std::uint64_t bytes) {
