@@ -112,9 +112,10 @@ TEST_P(CzDecodeWorkTest, CoversWhatTheDecodeHolds) {
     if (!direct) {
       EXPECT_EQ(call.result, 1);
     }
+    if (!call.exact) continue;  // no measure of what was held in this build
     EXPECT_LE(call.peakGrowth, announced + kSlack) << (direct ? "direct" : "pixels");
     // Not a loose bound either: the plain decode holds all of it.
-    if (call.exact && !direct) {
+    if (!direct) {
       EXPECT_GE(call.peakGrowth + kSlack, announced);
     }
   }

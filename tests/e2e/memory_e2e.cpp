@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
+#include "kit/peak_memory.h"
 
 namespace e2e {
 namespace {
@@ -95,6 +96,7 @@ std::vector<std::uint8_t> Honest() {
 class BudgetHolds : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(BudgetHolds, FifteenJobsWithin256M) {
+  if (kit::kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator holds more by design";
   ScratchDir dir;
   WriteFile(dir / "a.pak", Archive(GetParam().picture()));
   const CliResult r = RunVesmar({"extract", dir / "a.pak", "-o", dir / "out", "--as", "bmp4d",
@@ -114,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a budget that lets one request run at a time, memory freed by one job
 // is not kept by the next thread: many jobs take what one does.
 TEST(BudgetHolds, ManyJobsTakeNoMoreThanOneWhenEachRunsAlone) {
+  if (kit::kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator holds more by design";
   ScratchDir dir;
   WriteFile(dir / "a.pak", Archive(Flat(1280, 960)));
   std::uint64_t peak[2] = {};

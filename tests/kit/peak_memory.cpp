@@ -14,15 +14,6 @@
 #include <malloc.h>
 #endif
 
-// Sanitizers bring their own allocator, which keeps freed blocks a while.
-#if defined(__SANITIZE_ADDRESS__)
-#define KIT_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define KIT_OWN_ALLOCATOR 1
-#endif
-#endif
-
 namespace kit {
 namespace {
 
@@ -40,6 +31,7 @@ std::uint64_t PeakBytes(const char* format) {
   return static_cast<std::uint64_t>(kib) * 1024;
 }
 
+#if defined(__GLIBC__)
 // Sets the resident high-water mark to what is resident now.
 bool ResetResidentPeak() {
   std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
@@ -47,6 +39,7 @@ bool ResetResidentPeak() {
   const bool written = std::fputs("5", clear) >= 0;
   return std::fclose(clear) == 0 && written;
 }
+#endif
 
 struct Report {
   std::int64_t result = 0;
@@ -69,13 +62,13 @@ MeasuredCall Run(const std::function<std::int64_t()>& call, bool heldBlocks) {
   if (child == 0) {
     close(channel[0]);
     Report report{};
-#if defined(__GLIBC__) && !defined(KIT_OWN_ALLOCATOR)
-    report.exact = heldBlocks;
+#if defined(__GLIBC__)
+    report.exact = heldBlocks && !kSanitizerAllocator;
 #else
     (void)heldBlocks;
 #endif
     auto measure = [&report, &call] {
-#if defined(__GLIBC__) && !defined(KIT_OWN_ALLOCATOR)
+#if defined(__GLIBC__)
       if (report.exact) {
         // On one processor the kernel's resident count, kept per processor
         // and summed in batches, is off by one batch at most.

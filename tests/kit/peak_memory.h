@@ -28,12 +28,28 @@ MeasuredCall RunMeasuringPeak(const std::function<std::int64_t()>& call);
 // once to bring in its code and data, then, with the resident high-water
 // mark reset, once more; `peakGrowth` is how far that run raised the mark,
 // and `exact` is set. Where this cannot be done (other C libraries,
-// sanitizers' allocators, Windows) it is RunMeasuringPeak, a lower bound.
-// The call must behave the same both times.
+// sanitizers' allocators, Windows) it is RunMeasuringPeak and `exact` is
+// false: the growth is then no measure of what the call held. The call must
+// behave the same both times.
 MeasuredCall RunMeasuringHeldBlocks(const std::function<std::int64_t()>& call);
 
 inline constexpr std::uint64_t kHeldBlockMinimum = 64 * 1024;
 
 inline constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// Builds with a sanitizer's allocator, which keeps freed blocks a while and
+// gives every block shadow memory: what they hold says nothing of what the
+// shipped builds hold.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool kSanitizerAllocator = true;
+#else
+inline constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+inline constexpr bool kSanitizerAllocator = false;
+#endif
 
 }  // namespace kit

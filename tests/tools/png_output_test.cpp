@@ -193,8 +193,9 @@ TEST(PngOutputMemory, EncodingHoldsNoMoreThanAnnounced) {
       });
       ASSERT_TRUE(call.completed);
       EXPECT_EQ(call.result, 1);
+      if (!call.exact) continue;  // no measure of what was held in this build
       EXPECT_LE(call.peakGrowth, announced + kSlack) << channels << " channels";
-      if (call.exact && content == Content::Noise) {
+      if (content == Content::Noise) {
         EXPECT_GE(call.peakGrowth + kSlack, announced) << channels << " channels";
       }
     }
