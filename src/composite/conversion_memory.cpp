@@ -141,7 +141,8 @@ bool ReadStoredPicture(FileHandle file, const PakIndex& index, std::uint32_t ent
     return false;
   }
   const std::uint64_t wanted = std::min<std::uint64_t>(
-      size, std::max<std::uint64_t>(head.size(), CzDecodeHeadLength(head.data(), head.size())));
+      {size, std::max<std::uint64_t>(head.size(), CzDecodeHeadLength(head.data(), head.size())),
+       kCzFixedHeadBytes + kCzMostTableBytesRead});
   if (wanted > head.size()) {
     const std::size_t have = head.size();
     head.resize(static_cast<std::size_t>(wanted));

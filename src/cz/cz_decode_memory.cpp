@@ -36,6 +36,17 @@ std::uint64_t CzDecodeWorkBytes(const std::uint8_t* data, std::size_t length,
   if (format == Cz0) return position < storedSize ? storedSize - position + expansion : 0;
   if (format != Cz1 && format != Cz3 && format != Cz4) return 0;  // CZ2 is never decoded
 
+  const std::uint64_t planes = format == Cz4 ? pixelCount * 4 : 0;
+  std::uint32_t blockCount = 0;
+  std::size_t countAt = position;
+  if (!ReadU32Le(data, length, countAt, blockCount)) return 0;
+  const std::uint64_t tableEnd = std::uint64_t{countAt} + 8 * std::uint64_t{blockCount};
+  if (tableEnd > storedSize) return 0;  // the decode finds the table cut short
+  if (tableEnd > length) {
+    // Not read this far: whatever the table says, its sums fit 32 bits.
+    const std::uint64_t most = LzwBufferLayoutFor(UINT32_MAX - kLzwSeedSize, UINT32_MAX).size;
+    return 8 * std::uint64_t{blockCount} + most + planes + expansion;
+  }
   CzBlockTable table;
   if (!ReadCzBlockTable(data, length, position, table) || table.blocks.empty() ||
       table.totalCodes == 0 || table.totalRawSize == 0 || table.exactCodes != table.totalCodes ||
@@ -46,7 +57,6 @@ std::uint64_t CzDecodeWorkBytes(const std::uint8_t* data, std::size_t length,
   for (const CzBlock& block : table.blocks) mostCodes = std::max(mostCodes, block.codeCount);
   const std::uint64_t tableBytes = table.blocks.size() * sizeof(CzBlock);
   const std::uint64_t buffer = LzwBufferLayoutFor(table.totalRawSize, mostCodes).size;
-  const std::uint64_t planes = format == Cz4 ? pixelCount * 4 : 0;
   return tableBytes + buffer + planes + expansion;
 }
 

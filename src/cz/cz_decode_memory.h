@@ -14,6 +14,9 @@ namespace vesmar {
 // Enough leading bytes for the largest header, the palette and the block count.
 inline constexpr std::size_t kCzFixedHeadBytes =
     kCzBaseHeaderSize + kCzExtensionSize + kCzTailSize + kCzPaletteSize + 4;
+// Block tables longer than this are not worth reading for an estimate: a
+// picture of the largest size fills about 25,000 blocks (200 KB of table).
+inline constexpr std::size_t kCzMostTableBytesRead = 1 << 20;
 
 // How many leading bytes of the picture CzDecodeWorkBytes reads: through the
 // block table of a compressed payload, through the header (and palette) of
@@ -25,8 +28,10 @@ std::uint64_t CzDecodeHeadLength(const std::uint8_t* data, std::size_t length);
 // direct reconstruction into a bitmap holds no more): the copy of a CZ0
 // payload, or the block table, the LZW buffer with its dictionary and the
 // CZ4 planes; plus the 32-bit expansion of palette indices. `data` holds the
-// picture's first CzDecodeHeadLength bytes (or more); `storedSize` is its
-// whole size. 0 where the decode fails before allocating anything.
+// picture's first CzDecodeHeadLength bytes, or fewer when the table is too
+// long to be worth reading (then the most any table could ask for);
+// `storedSize` is its whole size. 0 where the decode fails before allocating
+// anything.
 std::uint64_t CzDecodeWorkBytes(const std::uint8_t* data, std::size_t length,
                                 std::uint64_t storedSize);
 

@@ -1,7 +1,8 @@
 // The decode's own memory announced from a picture's head (CzDecodeWorkBytes)
 // against what decoding the whole picture really holds, measured in a child
 // process, for every format and depth, several blocks, and a small entry whose
-// blocks claim a hundred times its size; plus the head length it reads.
+// blocks claim a hundred times its size; plus the head length it reads and a
+// table too long to be worth reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +128,6 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CzDecodeWorkTest, testing::ValuesIn(Cases()),
                          });
 
 TEST(CzDecodeWork, NothingWhereTheDecodeFailsBeforeAllocating) {
-  const Bytes picture = kit::WriteCz(Picture(3, 32, 64, 48));
   const Bytes headerOnly = kit::WriteCzHeader(Picture(3, 32, 64, 48));
   kit::CzImage cz2 = Picture(3, 32, 64, 48);
   cz2.format = 2;
@@ -136,8 +136,20 @@ TEST(CzDecodeWork, NothingWhereTheDecodeFailsBeforeAllocating) {
   EXPECT_EQ(CzDecodeWorkBytes(notCz.data(), notCz.size(), notCz.size()), 0u);
   const Bytes cz2File = kit::WriteCz(cz2);
   EXPECT_EQ(CzDecodeWorkBytes(cz2File.data(), cz2File.size(), cz2File.size()), 0u);
-  // A table cut short is read by the decode as it is by the estimate.
-  EXPECT_EQ(CzDecodeWorkBytes(picture.data(), 15 + 4 + 4, picture.size()), 0u);
+}
+
+TEST(CzDecodeWork, ATableTooLongToReadCountsAsTheLargestAnyCouldAskFor) {
+  // 200,000 blocks of one code each: 1.6 MB of table.
+  std::vector<kit::LzwBlock> blocks(200000, kit::LzwBlock{{65}, 1});
+  const Bytes file =
+      kit::Concat(kit::WriteCzHeader(Picture(1, 32, 10, 10)), kit::WriteCzBlocks(blocks));
+  const std::size_t read = kCzFixedHeadBytes + kCzMostTableBytesRead;
+  ASSERT_LT(read, CzDecodeHeadLength(file.data(), file.size()));
+  EXPECT_GE(CzDecodeWorkBytes(file.data(), read, file.size()), std::uint64_t{UINT32_MAX});
+  // Read whole, it is what it is.
+  EXPECT_LT(CzDecodeWorkBytes(file.data(), file.size(), file.size()), 4u << 20);
+  // A table running past the picture fails the decode before it allocates.
+  EXPECT_EQ(CzDecodeWorkBytes(file.data(), read, read), 0u);
 }
 
 TEST(CzDecodeWork, HeadLengthEndsAtTheFirstCode) {
