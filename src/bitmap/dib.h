@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/failure_reason.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {
@@ -30,7 +31,22 @@ struct FillRect {
 
 // Bytes in one row of pixels: ((width * bitsPerPixel + 31) / 32) * 4, in 64
 // bits so that no width can wrap it.
-std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel);
+inline std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
+// The pixel bytes of the Dib CreateDib makes; false for a depth other than 24
+// or 32 or a side outside 1 to kDibMaxSide, which it refuses.
+inline bool NewDibImageSize(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height,
+                            std::uint32_t& imageSize) {
+  imageSize = 0;
+  if (bitsPerPixel != 24 && bitsPerPixel != 32) return FailWith(FailureReason::UndrawableDepth);
+  if (width < 1 || height < 1) return FailWith(FailureReason::BitmapEmpty);
+  if (width > kDibMaxSide || height > kDibMaxSide) return FailWith(FailureReason::BitmapTooLarge);
+  // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.
+  imageSize = static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * height);
+  return true;
+}
 
 // Header fields of an existing Dib.
 std::int32_t DibWidth(const Dib& dib);

@@ -27,10 +27,6 @@ constexpr std::size_t kImageSizeAt = kDibFileHeaderSize + 20;
 
 }  // namespace
 
-std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel) {
-  return (width * bitsPerPixel + 31) / 32 * 4;
-}
-
 std::int32_t DibWidth(const Dib& dib) {
   if (!dib.block) return 0;
   return static_cast<std::int32_t>(LoadU32Le(dib.block.Bytes() + kWidthAt));

@@ -1,45 +1,18 @@
 // The conversion of one entry: prepare the texts the rules read, divert the
 // two mosaics, find the rule, settle it for the request (laid out or at its
-// own size), render, then fill and mirror. Drawing itself is in render_paths.
+// own size, settle_rule.cpp), render, then fill and mirror. Drawing itself is
+// in render_paths.
 #include "composite/compose_entry.h"
 
-#include <limits>
 #include <string>
 
+#include "composite/mosaic_tiles.h"
 #include "composite/render_paths.h"
 #include "composite/text_buffers.h"
 #include "pak/position_bits.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
-namespace {
-
-std::int32_t Magnitude(std::int32_t value) {
-  if (value == std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::max();  // too large for any canvas anyway
-  }
-  return value < 0 ? -value : value;
-}
-
-// A ".bmp4d" request keeps the layout (sizes made positive, vertical scale
-// taken from the horizontal where unset); any other request drops canvas,
-// scale and offsets but keeps base, fills, depth and mirroring.
-void SettleForRequest(std::uint32_t position, CompositionRule& rule) {
-  if ((position & kPlacedBit) != 0) {
-    rule.canvasWidth = Magnitude(rule.canvasWidth);
-    rule.canvasHeight = Magnitude(rule.canvasHeight);
-    if (rule.scaleYNum == 0) rule.scaleYNum = rule.scaleXNum;
-    if (rule.scaleYDen == 0) rule.scaleYDen = rule.scaleXDen;
-    return;
-  }
-  rule.canvasWidth = 0;
-  rule.canvasHeight = 0;
-  rule.scaleXNum = rule.scaleXDen = rule.scaleYNum = rule.scaleYDen = 1;
-  rule.offsetX = 0;
-  rule.offsetY = 0;
-}
-
-}  // namespace
 
 bool ComposeEntry(const char* archivePath, FileHandle file, const PakIndex& index,
                   const std::uint8_t* entryBytes, std::uint32_t entrySize, const char* entryName,
@@ -51,7 +24,7 @@ bool ComposeEntry(const char* archivePath, FileHandle file, const PakIndex& inde
 
   // A mosaic that cannot be built is not final: the entry is converted instead.
   const std::int32_t virtualNumber = VirtualNumberOf(position);
-  if (virtualNumber == 11 || virtualNumber == 12) {
+  if (IsMosaicNumber(virtualNumber)) {
     FailureTrial mosaic;
     if (ComposeMosaic(file, index, virtualNumber, out)) return true;
   }
@@ -72,7 +45,7 @@ bool ComposeWithRule(FileHandle file, const PakIndex& index, const std::uint8_t*
   out.block.Reset();
   const bool mirrorX = rule.canvasWidth < 0;
   const bool mirrorY = rule.canvasHeight < 0;
-  SettleForRequest(position, rule);
+  SettleRuleForRequest(position, rule);
   // The decoder divides by the denominators; a rule must never make it by zero.
   if (rule.scaleXDen == 0 || rule.scaleYDen == 0) return FailWith(FailureReason::ZeroScale);
 

@@ -25,6 +25,12 @@ bool ComposeWithRule(FileHandle file, const PakIndex& index, const std::uint8_t*
                      std::uint32_t entrySize, std::uint32_t position, CompositionRule rule,
                      Dib& out);
 
+// What ComposeWithRule does to the rule before rendering: a ".bmp4d" request
+// (kPlacedBit in `position`) keeps the layout, sizes made positive and the
+// vertical scale taken from the horizontal where unset; any other request
+// drops canvas, scale and offsets but keeps base, fills, depth and mirroring.
+void SettleRuleForRequest(std::uint32_t position, CompositionRule& rule);
+
 // Sets `rule` to its defaults and asks profiles 0, 1, 2 in turn, stopping at
 // the first match. The record is not reset between them, so a profile that
 // does not match may leave fields for the next.

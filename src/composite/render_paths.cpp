@@ -26,24 +26,6 @@ bool ScaleValue(std::int32_t value, std::int32_t num, std::int32_t den, std::int
   return true;
 }
 
-// The rule's placement and canvas as the decoder takes them.
-CzPlacement PlacementOf(const CompositionRule& rule) {
-  return {rule.offsetX,
-          rule.offsetY,
-          {rule.scaleXNum, rule.scaleXDen},
-          {rule.scaleYNum, rule.scaleYDen}};
-}
-CzCanvas CanvasOf(const CompositionRule& rule) {
-  return {rule.canvasWidth, rule.canvasHeight, rule.depthOverride};
-}
-
-// Exactly 1/1 both ways: 2/2 is a scale and takes the resampling path.
-bool IsPlainPlacement(const CompositionRule& rule) {
-  return (rule.scaleXNum == 1 && rule.scaleXDen == 1 && rule.scaleYNum == 1 &&
-          rule.scaleYDen == 1) ||
-         rule.canvasWidth < 1 || rule.canvasHeight < 1;
-}
-
 // Path a: the entry alone, decoded onto the canvas (or sized from itself).
 bool RenderAlone(const std::uint8_t* entryBytes, std::uint32_t entrySize,
                  const CompositionRule& rule, Dib& out) {
@@ -131,11 +113,12 @@ bool BaseUnreadable(const char* baseName) {
 bool RenderComposite(FileHandle file, const PakIndex& index, const std::uint8_t* entryBytes,
                      std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
   out.block.Reset();
-  if (rule.baseName == nullptr) return RenderAlone(entryBytes, entrySize, rule, out);
+  const RenderPath path = RenderPathOf(rule);
+  if (path == RenderPath::Alone) return RenderAlone(entryBytes, entrySize, rule, out);
   std::vector<std::uint8_t> base;
   std::uint32_t baseIndex = 0;
   if (!ReadEntry(file, index, rule.baseName, base, baseIndex)) return BaseUnreadable(rule.baseName);
-  if (IsPlainPlacement(rule)) return RenderOverBase(base, entryBytes, entrySize, rule, out);
+  if (path == RenderPath::OverBase) return RenderOverBase(base, entryBytes, entrySize, rule, out);
   return RenderScaledOverBase(base, entryBytes, entrySize, rule, out);
 }
 

@@ -17,7 +17,10 @@ bool RenderVirtualEntry(const char* archivePath, FileHandle file, std::uint32_t 
   const std::int32_t number = VirtualNumberOf(position);
   if (number < 1 || number > kVirtualEntryCount) return FailWith(FailureReason::BadPosition);
   const VirtualEntry& entry = kVirtualEntries[number - 1];
-  if (entry.sourceEntry == nullptr) return CreateDib(24, 960, 720, true, entry.fillByte, out);
+  if (entry.sourceEntry == nullptr) {
+    return CreateDib(kSolidPictureBits, kSolidPictureWidth, kSolidPictureHeight, true,
+                     entry.fillByte, out);
+  }
 
   std::uint64_t start = 0;
   PakIndex index;

@@ -18,6 +18,11 @@ struct VirtualEntry {
 };
 
 inline constexpr std::int32_t kVirtualEntryCount = 15;
+
+// The solid pictures (entries without a source): 960x720, 24 bits.
+inline constexpr std::uint16_t kSolidPictureBits = 24;
+inline constexpr std::uint32_t kSolidPictureWidth = 960;
+inline constexpr std::uint32_t kSolidPictureHeight = 720;
 extern const VirtualEntry kVirtualEntries[kVirtualEntryCount];
 
 // What GetFileInfo reports for a virtual name.

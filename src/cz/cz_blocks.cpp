@@ -60,17 +60,12 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
   if (table.totalRawSize > UINT32_MAX - kLzwSeedSize) {
     return FailWith(FailureReason::CzBlockTableEmpty);
   }
-  const std::uint32_t seedOffset = table.totalRawSize;
-  const std::uint64_t entriesAt =
-      (std::uint64_t{seedOffset} + kLzwSeedSize + alignof(LzwEntry) - 1) / alignof(LzwEntry) *
-      alignof(LzwEntry);
-  const std::uint32_t entryCount = LzwEntriesFor(mostCodes);
+  const LzwBufferLayout layout = LzwBufferLayoutFor(table.totalRawSize, mostCodes);
+  const std::uint32_t seedOffset = layout.seedOffset;
   CzBuffer buffer;
-  if (!AllocateCzBuffer(entriesAt + std::uint64_t{entryCount} * sizeof(LzwEntry), false, buffer)) {
-    return false;
-  }
+  if (!AllocateCzBuffer(layout.size, false, buffer)) return false;
   std::uint8_t* const base = buffer.bytes.get();
-  LzwEntry* const entries = new (base + entriesAt) LzwEntry[entryCount];
+  LzwEntry* const entries = new (base + layout.entriesAt) LzwEntry[layout.entryCount];
   std::uint32_t produced = 0;
   for (const CzBlock& block : table.blocks) {
     if (std::uint64_t{produced} + block.rawSize > table.totalRawSize || block.codeCount == 0) break;

@@ -38,6 +38,16 @@ std::uint32_t LzwEntriesFor(std::uint32_t codeCount) {
   return 256 + std::min<std::uint32_t>(codeCount, static_cast<std::uint32_t>(kLzwMaxEntries - 256));
 }
 
+LzwBufferLayout LzwBufferLayoutFor(std::uint32_t totalRawSize, std::uint32_t mostCodes) {
+  LzwBufferLayout layout;
+  layout.seedOffset = totalRawSize;
+  layout.entriesAt = (std::uint64_t{totalRawSize} + kLzwSeedSize + alignof(LzwEntry) - 1) /
+                     alignof(LzwEntry) * alignof(LzwEntry);
+  layout.entryCount = LzwEntriesFor(mostCodes);
+  layout.size = layout.entriesAt + std::uint64_t{layout.entryCount} * sizeof(LzwEntry);
+  return layout;
+}
+
 std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount,
                               std::uint32_t rawSize, std::uint8_t* base, std::uint32_t regionOffset,
                               std::uint32_t seedOffset, LzwEntry* entries) {

@@ -28,6 +28,18 @@ inline constexpr std::uint32_t kLzwSeedSize = 258 + 16;
 // Dictionary entries a block of `codeCount` codes can define and use.
 std::uint32_t LzwEntriesFor(std::uint32_t codeCount);
 
+// The one buffer DecodeCzBlocks decodes into: every block's region
+// (totalRawSize bytes), the seed, then the dictionary, aligned for LzwEntry and
+// sized for the block with the most codes.
+struct LzwBufferLayout {
+  std::uint32_t seedOffset = 0;
+  std::uint64_t entriesAt = 0;
+  std::uint32_t entryCount = 0;
+  std::uint64_t size = 0;  // bytes allocated
+};
+// `totalRawSize` is at most UINT32_MAX - kLzwSeedSize.
+LzwBufferLayout LzwBufferLayoutFor(std::uint32_t totalRawSize, std::uint32_t mostCodes);
+
 // Decodes one block of `codeCount` little-endian u16 codes at `codes` into the
 // region of `base` of `rawSize` bytes at `regionOffset`, with a seed area of
 // kLzwSeedSize bytes at `seedOffset`, apart from it; every offset plus its

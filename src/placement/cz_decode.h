@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cz/cz_header.h"
 #include "platform/host_memory.h"
 #include "platform/result_code.h"
 
@@ -40,6 +41,24 @@ struct CzCanvas {
   std::int32_t height = 0;
   std::int32_t depth = 0;  // 24 or 32; 0: the image's own (32 for palette images)
 };
+
+// The bitmap a decode into a new bitmap makes.
+struct DecodedBitmap {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t bitsPerPixel = 0;  // 24 or 32
+  std::uint32_t imageSize = 0;     // pixel bytes: bottom-up rows padded to 4 bytes
+};
+
+// The size and depth DecodeCzToBitmap gives the bitmap of an image with this
+// header on this canvas and placement: the canvas when it is set, else the
+// image's shown size (bounds, crop or own, see PictureSizeOf) scaled; the
+// canvas depth when set, else the image's decoded depth. False where the
+// decode refuses before allocating (no size, a depth that cannot be drawn, a
+// zero denominator, kMaxDecodedImageSize or more). Budgets use it to know a
+// picture's memory before asking for it.
+bool DecodedBitmapOf(const CzHeader& header, const CzCanvas& canvas, const CzPlacement& placement,
+                     DecodedBitmap& bitmap);
 
 // An existing bitmap pixel area: bottom-up rows padded to 4 bytes.
 struct PixelArea {

@@ -1,6 +1,7 @@
 // Decoding a CZ image into a new, cleared bitmap: size and depth from the
-// header (or given), the host blocks by shape, then one draw that also clears
-// what it leaves uncovered. All or nothing: a failure leaves no block behind.
+// header (or given, see DecodedBitmapOf), the host blocks by shape, then one
+// draw that also clears what it leaves uncovered. All or nothing: a failure
+// leaves no block behind.
 #include <utility>
 
 #include "bitmap/dib.h"
@@ -29,35 +30,14 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   if (placement.scaleX.den == 0 || placement.scaleY.den == 0) {
     return FailCode(FailureReason::ZeroScale, Failure);
   }
-
-  std::int64_t depth = DecodedDepthOf(header);
-  if (canvas.depth != 0) depth = canvas.depth;
-  // Only 24 and 32 bits can be drawn; refuse others before allocating.
-  if (depth != 24 && depth != 32) return FailCode(FailureReason::UndrawableDepth, Failure);
-
+  DecodedBitmap bitmap;
+  if (!DecodedBitmapOf(header, canvas, placement, bitmap)) return Failure;
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
-  const CzPictureSize base = PictureSizeOf(header);
-  const std::uint32_t baseWidth = base.width, baseHeight = base.height;
-
-  std::uint64_t width = static_cast<std::uint32_t>(canvas.width);
-  std::uint64_t height = static_cast<std::uint32_t>(canvas.height);
-  if (canvas.width == 0 || canvas.height == 0) {
-    width = std::uint64_t{baseWidth} * static_cast<std::uint32_t>(placement.scaleX.num) /
-            static_cast<std::uint32_t>(placement.scaleX.den);
-    height = std::uint64_t{baseHeight} * static_cast<std::uint32_t>(placement.scaleY.num) /
-             static_cast<std::uint32_t>(placement.scaleY.den);
-  }
-  const std::uint64_t rowSize = DibStride(width, static_cast<std::uint32_t>(depth));
-  const std::uint64_t imageSize = rowSize * height;
-  // Below 1 GiB also keeps width and height well inside 32 bits.
-  if (width == 0 || height == 0 || imageSize == 0)
-    return FailCode(FailureReason::BitmapEmpty, Failure);
-  if (imageSize >= kMaxDecodedImageSize) return FailCode(FailureReason::BitmapTooLarge, Failure);
-  const auto bitmapWidth = static_cast<std::int32_t>(width);
-  const auto bitmapHeight = static_cast<std::int32_t>(height);
-  const auto bits = static_cast<std::uint16_t>(depth);
-  const auto size = static_cast<std::uint32_t>(imageSize);
+  const std::int32_t bitmapWidth = bitmap.width;
+  const std::int32_t bitmapHeight = bitmap.height;
+  const std::uint16_t bits = bitmap.bitsPerPixel;
+  const std::uint32_t size = bitmap.imageSize;
 
   DrawRequest request;
   if (!ScaleOffset(x, placement.scaleX, request.x) ||

@@ -3,6 +3,7 @@
 #include "cli_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,8 +67,10 @@ CliResult RunVesmar(const std::vector<std::string>& args, const std::string& wor
   }
   CliResult result;
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return result;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakResidentBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   return result;

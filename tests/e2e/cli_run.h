@@ -15,6 +15,9 @@ struct CliResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
+  // The most the process had resident at once (wait4's ru_maxrss), or what
+  // the test process had when it forked, whichever is larger.
+  std::uint64_t peakResidentBytes = 0;
 };
 
 CliResult RunVesmar(const std::vector<std::string>& args, const std::string& workingDir = "");

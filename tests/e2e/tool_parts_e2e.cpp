@@ -4,8 +4,10 @@
 // file being written stays marked in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +89,80 @@ TEST(MemoryBudget, NeverMoreInFlightThanTheLimitAndBigOnesRunAlone) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_LE(most.load(), 3);
   EXPECT_LE(small.PeakInFlight(), 100u);
+}
+
+// What finished jobs freed is asked back only when, with the next
+// reservation, it would pass the limit by more than the allowance.
+std::atomic<int> givenBack{0};
+void CountGiveBack() {
+  ++givenBack;
+}
+
+struct KeptCase {
+  std::uint64_t limit;
+  std::uint64_t job;  // each of 20 jobs, one after the other
+  int giveBacks;
+};
+
+TEST(MemoryBudget, FreedMemoryIsAskedBackOnlyWhenKeepingItWouldPassTheLimit) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  static_assert(kKeptAllowance == 16 * kMiB, "the cases below count with 16 MiB");
+  const KeptCase cases[] = {
+      {1024 * kMiB, 10 * kMiB, 0},  // all 200 MiB kept fit the limit
+      {100 * kMiB, 10 * kMiB, 1},   // 11 jobs kept: 120 > 116, once in 20
+      {1, 10 * kMiB, 19},           // each job alone: every job after the first
+      {1, 1 * kMiB, 1},             // small ones: once 17 are kept
+      {1, 40 * kMiB, 19},           // each larger than limit and allowance together
+  };
+  for (const KeptCase& c : cases) {
+    givenBack = 0;
+    MemoryBudget budget(c.limit, &CountGiveBack);
+    for (int i = 0; i < 20; ++i) BudgetReservation hold(budget, c.job);
+    EXPECT_EQ(givenBack.load(), c.giveBacks) << c.limit << " / " << c.job;
+  }
+  // Without a give-back the budget only counts.
+  MemoryBudget counting(1);
+  for (int i = 0; i < 3; ++i) BudgetReservation hold(counting, 10 * kMiB);
+  EXPECT_EQ(counting.PeakInFlight(), 10 * kMiB);
+}
+
+TEST(MemoryBudget, KeptAndHeldTogetherStayWithinTheLimitUnderManyThreads) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  // The test's own account of what the budget lets the allocator keep.
+  static std::mutex mutex;
+  static std::uint64_t held = 0, kept = 0, worst = 0;
+  held = kept = worst = 0;
+  struct Reset {
+    static void GiveBack() {
+      std::lock_guard<std::mutex> lock(mutex);
+      kept = 0;
+    }
+  };
+  constexpr std::uint64_t kLimit = 64 * kMiB;
+  MemoryBudget budget(kLimit, &Reset::GiveBack);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::uint64_t bytes = ((t * 7 + i * 3) % 9 + 1) * kMiB;
+        budget.Acquire(bytes);
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          held += bytes;
+          worst = std::max(worst, held + kept);
+        }
+        std::this_thread::yield();
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          held -= bytes;
+          kept += bytes;
+        }
+        budget.Release(bytes);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_LE(worst, kLimit + kKeptAllowance);
 }
 
 TEST(MemoryBudget, DefaultIsAQuarterOfMemoryWithinBounds) {

@@ -1,6 +1,7 @@
 // The host's PNG output, read back with libpng: every pixel (and alpha) of the
 // BMP comes out unchanged whatever the depth, row order and row padding, and
 // artwork-like pictures come out no larger than libpng's own level-1 files.
+// The memory the encoder announces for the budget covers what it holds.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/peak_memory.h"
 #include "kit/picture_content.h"
 #include "picture_files.h"
 
@@ -166,6 +168,37 @@ TEST(PngOutputSize, ArtworkIsNoLargerThanLibpngAtLevel1) {
     const std::size_t libpng = LibpngLevel1Size(rgba, 1280, 720);
     ASSERT_GT(libpng, 0u);
     EXPECT_LE(ours, libpng) << "seed " << seed;
+  }
+}
+
+// The budget's figure for encoding, against the encoder measured in a child
+// process: never below what it holds, and all of it held for pixels that do
+// not compress.
+TEST(PngOutputMemory, EncodingHoldsNoMoreThanAnnounced) {
+  constexpr std::uint64_t kSlack = 4 * kit::kHeldBlockMinimum;
+  for (const Content content : {Content::Noise, Content::Artwork, Content::Flat}) {
+    for (const int channels : {3, 4}) {
+      const PictureCase c{"memory", 1000, 700, channels, true, content};
+      const std::vector<std::uint8_t> bmp =
+          MakeBmp(Pixels(c), c.width, c.height, c.channels, c.bottomUp);
+      const std::uint64_t announced =
+          vesmar_cli::PngEncodingBytes(1000, 700, static_cast<std::uint16_t>(8 * channels));
+      const kit::MeasuredCall call = kit::RunMeasuringHeldBlocks([&bmp] {
+        BmpView view;
+        std::string error;
+        std::vector<std::uint8_t> png;
+        return static_cast<std::int64_t>(
+            vesmar_cli::ParseBmp(bmp.data(), bmp.size(), view, error) &&
+            vesmar_cli::EncodePng(view, png, error));
+      });
+      ASSERT_TRUE(call.completed);
+      EXPECT_EQ(call.result, 1);
+      if (!call.exact) continue;  // no measure of what was held in this build
+      EXPECT_LE(call.peakGrowth, announced + kSlack) << channels << " channels";
+      if (content == Content::Noise) {
+        EXPECT_GE(call.peakGrowth + kSlack, announced) << channels << " channels";
+      }
+    }
   }
 }
 

@@ -31,4 +31,8 @@ MeasuredCall RunMeasuringPeak(const std::function<std::int64_t()>& call) {
   return measured;
 }
 
+MeasuredCall RunMeasuringHeldBlocks(const std::function<std::int64_t()>& call) {
+  return RunMeasuringPeak(call);  // no allocator setting to make it exact here
+}
+
 }  // namespace kit

@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "composite/compose_entry.h"
+#include "composite/conversion_memory.h"
 #include "composite/text_buffers.h"
 #include "composite/title_profile.h"
 #include "cz/cz_header.h"
 #include "native_files.h"
 #include "pak/entry_lookup.h"
+#include "pak/name_table.h"
 #include "pak/position_bits.h"
+#include "picture_files.h"
 #include "platform/byte_reader.h"
 #include "platform/file.h"
 #include "stored_names.h"
@@ -22,6 +25,21 @@ namespace vesmar_cli {
 namespace {
 
 constexpr const char* kKindNames[] = {"", "charcg", "bgcg", "eventcg", "syscg"};
+
+// At most what loading the index takes, as every request does: the entry
+// table, the area the names are read into (bounded by the data offset, the
+// file and the longest names), its padding and the reading window.
+std::uint64_t IndexLoadBytes(const ArchiveInspection& inspection) {
+  const vesmar::PakIndex& index = inspection.index;
+  const std::uint64_t count = vesmar::PakEntryCount(index);
+  std::uint64_t names = 0;
+  if (vesmar::PakHasNames(index)) {
+    names = std::min({inspection.fileSize, std::uint64_t{index.header.dataOffset},
+                      (count + 1) * vesmar::kPakNameLimit});
+  }
+  constexpr std::uint64_t kReadingWindow = 64 << 10;
+  return count * 8 + names + vesmar::kNameTablePadding + kReadingWindow;
+}
 
 }  // namespace
 
@@ -97,20 +115,59 @@ bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summa
   return true;
 }
 
-std::uint64_t EstimatedRequestBytes(const ArchiveInspection& inspection, std::size_t index,
-                                    bool converted, bool png) {
-  if (index >= inspection.heads.size()) return 64ull << 20;  // a virtual picture
-  const EntryHead& head = inspection.heads[index];
-  // Raw requests, unwrapped audio included, never exceed the stored size.
-  if (!converted) return head.size;
-  CzSummary cz;
-  if (!SummarizeCz(head.bytes, head.length, cz)) return head.size;
-  const std::uint64_t width = std::max(cz.width, cz.boundsWidth);
-  const std::uint64_t height = std::max(cz.height, cz.boundsHeight);
-  const std::uint64_t picture = width * height * 4;
-  // The entry, a base and the picture drawn on it, the result; and for PNG
-  // the encoder's copy and output.
-  return head.size + 3 * picture + (png ? 2 * picture : 0);
+void EstimateRequests(const ArchiveInspection& inspection, std::uint64_t unknown,
+                      std::vector<RequestEstimate>& requests) {
+  const vesmar::PakIndex& index = inspection.index;
+  const std::uint64_t indexBytes = IndexLoadBytes(inspection);
+  vesmar::ScopedFile file(OpenForReading(inspection.path));
+  // The names the rules read, walked once rather than once per entry.
+  std::vector<std::string> names;
+  if (vesmar::PakHasNames(index)) {
+    names.reserve(vesmar::PakEntryCount(index));
+    vesmar::NameWalk walk(vesmar::PakNameTable(index));
+    for (std::uint32_t i = 0; i < vesmar::PakEntryCount(index); ++i) {
+      names.emplace_back(walk.Next());
+    }
+  }
+  for (RequestEstimate& request : requests) {
+    const bool stored =
+        request.entry >= 0 && static_cast<std::size_t>(request.entry) < inspection.heads.size();
+    if (stored && !request.picture) {
+      // Raw requests, unwrapped audio included, never exceed the stored size.
+      request.bytes = indexBytes + inspection.heads[static_cast<std::size_t>(request.entry)].size;
+      continue;
+    }
+    if (!file.IsOpen() || (!stored && request.entry >= 0)) {
+      request.bytes = unknown;
+      continue;
+    }
+    vesmar::ConversionMemory memory;
+    if (stored) {
+      const auto entry = static_cast<std::uint32_t>(request.entry);
+      vesmar::StoredPicture picture;
+      if (vesmar::ReadStoredPicture(file.Get(), index, entry, picture)) {
+        const std::string name = names.empty() ? std::to_string(entry + 1) : names[entry];
+        vesmar::ComposeEntryMemory(inspection.path.c_str(), file.Get(), index, picture,
+                                   name.c_str(), request.position, memory);
+      }
+    } else {
+      vesmar::VirtualEntryMemory(inspection.path.c_str(), file.Get(), index, request.position,
+                                 memory);
+    }
+    // GetFile's index, entries, bitmaps and buffers; then the block alone in
+    // the host, with the PNG encoder's buffers beside it.
+    const vesmar::DecodedBitmap& finished = memory.finished;
+    std::uint64_t delivered = 0;
+    if (finished.imageSize != 0) {
+      delivered = std::uint64_t{finished.imageSize} + vesmar::kDibPixelOffset;
+      if (request.png) {
+        delivered +=
+            PngEncodingBytes(static_cast<std::uint32_t>(finished.width),
+                             static_cast<std::uint32_t>(finished.height), finished.bitsPerPixel);
+      }
+    }
+    request.bytes = std::max(indexBytes + memory.peak, delivered);
+  }
 }
 
 std::string DiagnoseFailure(const ArchiveInspection& inspection, std::size_t index, bool converted,

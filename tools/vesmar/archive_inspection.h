@@ -52,10 +52,23 @@ struct CzSummary {
 // From the first bytes of a CZ picture; false when they are not one.
 bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summary);
 
-// Bytes a request for entry `index` may hold at its peak: the plug-in's block
-// and, for pictures, what decoding and encoding keep beside it.
-std::uint64_t EstimatedRequestBytes(const ArchiveInspection& inspection, std::size_t index,
-                                    bool converted, bool png);
+// One request whose memory is to be estimated.
+struct RequestEstimate {
+  std::ptrdiff_t entry = -1;   // table index of the stored entry; -1 for a virtual picture
+  std::uint32_t position = 0;  // as GetFile is given it: conversion bits, virtual number
+  bool picture = false;        // the block is a bitmap (a conversion)
+  bool png = false;            // written as PNG
+  std::uint64_t bytes = 0;     // out: the most the request holds at once
+};
+
+// Fills in `bytes` of every request: the larger of what the plug-in holds
+// during GetFile (the index it loads, the entries it reads, bitmaps and decode
+// buffers, from the library's own ComposeEntryMemory) and what the host holds
+// while it writes the block (the bitmap and, for PNG, the encoder's buffers).
+// Opens the archive once; when it cannot be read, a conversion is taken to
+// need `unknown` bytes.
+void EstimateRequests(const ArchiveInspection& inspection, std::uint64_t unknown,
+                      std::vector<RequestEstimate>& requests);
 
 // Why a request for entry `index` failed, when the archive shows it; empty
 // when nothing can be said.

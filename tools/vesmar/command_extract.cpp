@@ -18,6 +18,7 @@
 #include "extract_plan.h"
 #include "interruption.h"
 #include "memory_budget.h"
+#include "memory_settings.h"
 #include "output_file.h"
 #include "output_names.h"
 #include "pak/position_bits.h"
@@ -289,7 +290,7 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
     return ExitUsage;
   }
   WatchForInterruption();
-  MemoryBudget budget(settings.memoryBudget);
+  MemoryBudget budget(settings.memoryBudget, &GiveFreedMemoryBack);
   Totals totals;
   std::size_t unreadable = 0, started = 0;
   std::string interrupted;  // the summary of the archive the interruption cut short

@@ -54,16 +54,31 @@ std::uint32_t FlagOf(Conversion conversion) {
   return conversion == Conversion::Placed ? kPlaced : kUnplaced;
 }
 
-std::uint64_t Estimate(const ArchivePlan& plan, const Job& job, const ExtractSettings& settings) {
-  const bool converted = job.bitmap;
-  if (job.entry < 0) return EstimatedRequestBytes(plan.inspection, SIZE_MAX, true, settings.png);
-  const auto index = static_cast<std::size_t>(job.entry);
-  if (!plan.inspected) {
-    // Without the heads only the stored size is known; pictures grow.
-    std::uint64_t size = plan.entries[index].packedSize;
-    return converted ? size * 16 : size;
+// What each request may hold at once, for the memory budget. Without the
+// host's own reading of the archive only a raw entry's size is known; a
+// picture is then taken to need the whole budget, and runs alone.
+void EstimateJobs(ArchivePlan& plan, const ExtractSettings& settings) {
+  std::vector<RequestEstimate> requests;
+  std::vector<Job*> estimated;
+  for (Job& job : plan.jobs) {
+    if (job.kind == JobKind::Failed) continue;
+    if (!plan.inspected) {
+      const std::uint64_t size =
+          job.entry >= 0 ? plan.entries[static_cast<std::size_t>(job.entry)].packedSize : 0;
+      job.estimate = job.bitmap ? std::max(size, settings.memoryBudget) : size;
+      continue;
+    }
+    RequestEstimate request;
+    request.entry = job.entry;
+    request.position = job.kind == JobKind::Converted ? job.position | job.flag : job.position;
+    request.picture = job.bitmap;
+    request.png = settings.png;
+    requests.push_back(request);
+    estimated.push_back(&job);
   }
-  return EstimatedRequestBytes(plan.inspection, index, converted, settings.png);
+  if (requests.empty()) return;
+  EstimateRequests(plan.inspection, settings.memoryBudget, requests);
+  for (std::size_t i = 0; i < requests.size(); ++i) estimated[i]->estimate = requests[i].bytes;
 }
 
 Job JobForEntry(const EntryRecord& entry, const ExtractSettings& settings, NameRegistry& names) {
@@ -306,9 +321,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
       jobs.push_back(VirtualJob(name, found.position, settings, names));
     }
   }
-  for (Job& job : jobs) {
-    if (job.kind != JobKind::Failed) job.estimate = Estimate(plan, job, settings);
-  }
+  EstimateJobs(plan, settings);
   return true;
 }
 

@@ -11,12 +11,23 @@ void MemoryBudget::Acquire(std::uint64_t bytes) {
               [&] { return inFlight_ == 0 || bytes <= limit_ - std::min(limit_, inFlight_); });
   inFlight_ += bytes;
   peak_ = std::max(peak_, inFlight_);
+  // What finished jobs freed may still be mapped; with this reservation it
+  // must fit the limit too (and the allowance), or go back to the system
+  // before the job starts. Under the lock, so that no other job counts on it
+  // being gone before it is.
+  const std::uint64_t room = limit_ + kKeptAllowance;
+  if (giveBack_ != nullptr && kept_ != 0 && (inFlight_ > room || kept_ > room - inFlight_)) {
+    giveBack_();
+    kept_ = 0;
+  }
 }
 
 void MemoryBudget::Release(std::uint64_t bytes) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    inFlight_ -= std::min(inFlight_, bytes);
+    const std::uint64_t released = std::min(inFlight_, bytes);
+    inFlight_ -= released;
+    kept_ += released;
   }
   freed_.notify_all();
 }

@@ -3,6 +3,10 @@
 // asks, and gives it back when its file is written. A reservation larger than
 // the whole budget waits until nothing else is in flight and then runs alone,
 // so every entry can still be extracted, one at a time.
+// Memory a finished job freed may stay with the process's allocator, ready
+// for the next job; the budget counts it as held until it asks the allocator
+// to give it back, which it does only when keeping it would let reservations
+// and kept memory together pass the limit by more than kKeptAllowance.
 #pragma once
 
 #include <condition_variable>
@@ -11,9 +15,16 @@
 
 namespace vesmar_cli {
 
+// Kept memory tolerated beyond the limit, so that a run of small jobs under a
+// tight limit asks the allocator back every few jobs rather than after each.
+inline constexpr std::uint64_t kKeptAllowance = 16ull << 20;
+
 class MemoryBudget {
  public:
-  explicit MemoryBudget(std::uint64_t limit) : limit_(limit) {}
+  // `giveBack` returns the allocator's freed memory to the system (null: the
+  // allocator keeps nothing worth counting).
+  explicit MemoryBudget(std::uint64_t limit, void (*giveBack)() = nullptr)
+      : limit_(limit), giveBack_(giveBack) {}
   MemoryBudget(const MemoryBudget&) = delete;
   MemoryBudget& operator=(const MemoryBudget&) = delete;
 
@@ -26,7 +37,9 @@ class MemoryBudget {
   std::mutex mutex_;
   std::condition_variable freed_;
   std::uint64_t limit_;
+  void (*giveBack_)();
   std::uint64_t inFlight_ = 0;
+  std::uint64_t kept_ = 0;  // released since the allocator last gave memory back
   std::uint64_t peak_ = 0;
 };
 

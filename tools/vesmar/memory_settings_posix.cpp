@@ -1,8 +1,11 @@
 // glibc: blocks below the largest mmap threshold it accepts (32 MiB on 64-bit;
 // a 1280x720 bitmap is 3.7 MB) come from the heap instead of fresh mappings,
-// and up to 256 MiB of free heap per arena is kept instead of trimmed, so a
-// batch stops faulting in every picture's buffers anew. Other C libraries:
-// nothing is set.
+// and up to 256 MiB of free heap is kept instead of trimmed, so a batch stops
+// faulting in every picture's buffers anew. One arena for every thread: what
+// one job frees, the next reuses whichever thread runs it (per-thread arenas
+// each kept their own jobs' memory, several times the budget with many
+// jobs), and malloc_trim reaches all of it, the top of the heap included,
+// which it does not in the other arenas. Other C libraries: nothing is set.
 #include "memory_settings.h"
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
@@ -18,9 +21,17 @@ void KeepFreedMemoryForReuse() {
   constexpr int kLargestMmapThreshold = 4 * 1024 * 1024 * static_cast<int>(sizeof(long));
   constexpr int kTrimThreshold = 256 * 1024 * 1024;
   // Best effort: a refused setting leaves glibc's default, which is correct,
-  // only slower.
+  // only slower or, for the arenas, less frugal.
+  ::mallopt(M_ARENA_MAX, 1);
   ::mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
   ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
+void GiveFreedMemoryBack() {
+#if defined(__GLIBC__)
+  // Trims the top of the heap and releases the whole pages of free chunks.
+  ::malloc_trim(0);
 #endif
 }
 

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,13 @@ unsigned char* CompressWithZlib(unsigned char* data, int length, int* outLength,
   *outLength = static_cast<int>(size);
   return out;
 }
+
+// What deflateInit allocates at zlib's default window and memory level, as
+// zlib documents it: (1 << (windowBits + 2)) + (1 << (memLevel + 9)), plus its
+// state record.
+constexpr std::uint64_t kDeflateBytes = (1u << 17) + (1u << 17) + (16u << 10);
+// The PNG signature and the IHDR, IDAT and IEND chunks around the zlib stream.
+constexpr std::uint64_t kPngWrapping = 8 + 12 + 13 + 12 + 12;
 
 }  // namespace
 }  // namespace vesmar_cli
@@ -161,6 +169,17 @@ bool EncodePng(const BmpView& view, std::vector<std::uint8_t>& png, std::string&
     return false;
   }
   return true;
+}
+
+std::uint64_t PngEncodingBytes(std::uint32_t width, std::uint32_t height,
+                               std::uint16_t bitsPerPixel) {
+  const std::uint64_t row = std::uint64_t{width} * (bitsPerPixel / 8u);
+  const std::uint64_t pixels = row * height;          // the RGB(A) copy
+  const std::uint64_t filtered = (row + 1) * height;  // stb's rows, each behind its filter byte
+  const std::uint64_t bound = ::compressBound(static_cast<uLong>(filtered));  // CompressWithZlib
+  // stb holds its rows while zlib compresses them, then the zlib stream while
+  // it wraps it into a PNG, then that PNG while AppendBytes copies it out.
+  return pixels + bound + std::max(row + filtered + kDeflateBytes, bound + 2 * kPngWrapping);
 }
 
 }  // namespace vesmar_cli

@@ -30,4 +30,11 @@ bool BmpFromParts(const std::uint8_t* info, std::size_t infoSize, const std::uin
 // PNG bytes of the picture: RGB for 24 bits, RGBA for 32 (alpha as stored).
 bool EncodePng(const BmpView& view, std::vector<std::uint8_t>& png, std::string& error);
 
+// The most bytes EncodePng holds at once for a picture of this size, beside
+// the BMP it reads and whatever the pixels are: its RGB(A) copy, stb's
+// filtered rows, zlib's state and its output sized for pictures that do not
+// compress, and the finished file.
+std::uint64_t PngEncodingBytes(std::uint32_t width, std::uint32_t height,
+                               std::uint16_t bitsPerPixel);
+
 }  // namespace vesmar_cli
