@@ -24,4 +24,18 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  constexpr int kDefaultTrimThreshold = 128 * 1024;
+  // glibc gives back the free top of an arena when a large block in it is
+  // freed and the top exceeds the threshold; a thread allocates from its own
+  // arena, so this block trims the calling thread's. (Volatile: compilers
+  // drop a malloc whose block is only freed.)
+  constexpr std::size_t kTrimmingBlock = 256 * 1024;
+  ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+  void* volatile block = std::malloc(kTrimmingBlock);
+  std::free(block);
+#endif
+}
+
 }  // namespace vesmar_cli

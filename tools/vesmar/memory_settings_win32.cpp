@@ -8,4 +8,6 @@ namespace vesmar_cli {
 
 void KeepFreedMemoryForReuse() {}
 
+void ReturnFreedMemory() {}
+
 }  // namespace vesmar_cli
