@@ -1,8 +1,8 @@
 // glibc: blocks below the largest mmap threshold it accepts (32 MiB on 64-bit;
 // a 1280x720 bitmap is 3.7 MB) come from the heap instead of fresh mappings,
 // and up to 256 MiB of free heap per arena is kept instead of trimmed, so a
-// batch stops faulting in every picture's buffers anew. Other C libraries:
-// nothing is set.
+// batch stops faulting in every picture's buffers anew; as the last batch
+// runs out, each worker trims its own arena. Other C libraries: nothing is set.
 #include "memory_settings.h"
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
