@@ -215,7 +215,7 @@ std::string SummaryLine(const std::string& archive, const std::string& directory
 // Extracts one planned archive; adds to `totals`. Prints its summary, or when
 // the run was interrupted hands it back in `interrupted` instead.
 void RunPlan(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
-             MemoryBudget& budget, Totals& totals, std::string& interrupted) {
+             MemoryBudget& budget, bool last, Totals& totals, std::string& interrupted) {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<Job>& jobs = plan.jobs;
   std::uint64_t inputBytes = 0;
@@ -236,6 +236,7 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
       }
       progress.Advance(PrintableName(jobs[i].outputName), jobs[i].inputBytes);
     }
+    if (last) ReturnFreedMemory();
   };
   unsigned threadCount = std::min<unsigned>(settings.jobs, static_cast<unsigned>(jobs.size()));
   std::vector<std::thread> threads;
@@ -319,7 +320,8 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
       return ExitFailed;
     }
     if (!settings.toStdout) RemoveStaleTemporaries(directory);
-    RunPlan(api, settings, plan, budget, totals, interrupted);
+    RunPlan(api, settings, plan, budget, &archive == &settings.archives.back(), totals,
+            interrupted);
   }
   if (StopRequested()) {
     RemoveAllTemporaries();

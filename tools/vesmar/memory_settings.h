@@ -14,4 +14,10 @@ void KeepFreedMemoryForReuse();
 // can; safe to call from any thread at any time.
 void GiveFreedMemoryBack();
 
+// Called by each worker thread of the run's last batch once no job is left
+// for it: the memory kept for reuse goes back to the system now, on that
+// thread's core and while others still work, instead of all at once, on one
+// core, while the process exits. Later calls may fault in fresh pages again.
+void ReturnFreedMemory();
+
 }  // namespace vesmar_cli

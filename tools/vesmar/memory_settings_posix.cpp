@@ -5,7 +5,8 @@
 // one job frees, the next reuses whichever thread runs it (per-thread arenas
 // each kept their own jobs' memory, several times the budget with many
 // jobs), and malloc_trim reaches all of it, the top of the heap included,
-// which it does not in the other arenas. Other C libraries: nothing is set.
+// which it does not in the other arenas. As the last batch runs out, each
+// worker trims the heap once more. Other C libraries: nothing is set.
 #include "memory_settings.h"
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
@@ -32,6 +33,20 @@ void GiveFreedMemoryBack() {
 #if defined(__GLIBC__)
   // Trims the top of the heap and releases the whole pages of free chunks.
   ::malloc_trim(0);
+#endif
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  constexpr int kDefaultTrimThreshold = 128 * 1024;
+  // glibc gives back the free top of the heap when a large block in it is
+  // freed and the top exceeds the threshold, so this block trims what the
+  // finished jobs left while other workers still run. (Volatile: compilers
+  // drop a malloc whose block is only freed.)
+  constexpr std::size_t kTrimmingBlock = 256 * 1024;
+  ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+  void* volatile block = std::malloc(kTrimmingBlock);
+  std::free(block);
 #endif
 }
 

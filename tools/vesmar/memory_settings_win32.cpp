@@ -17,4 +17,6 @@ void GiveFreedMemoryBack() {
   ::HeapCompact(::GetProcessHeap(), 0);  // LocalAlloc's
 }
 
+void ReturnFreedMemory() {}
+
 }  // namespace vesmar_cli

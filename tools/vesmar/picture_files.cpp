@@ -2,7 +2,8 @@
 // Debian's stb_image_write, compiled here once; the compression is zlib's at
 // level 1 with every row "Up"-filtered: several times faster than stb's own
 // deflate and its five-way filter search, and smaller files than either on
-// artwork. No encoding is done by hand.
+// artwork. The chunk checksums are zlib's too (stb's own goes byte by byte).
+// No encoding is done by hand.
 #include "picture_files.h"
 
 #include <zlib.h>
@@ -45,10 +46,18 @@ constexpr std::uint64_t kDeflateBytes = (1u << 17) + (1u << 17) + (16u << 10);
 // The PNG signature and the IHDR, IDAT and IEND chunks around the zlib stream.
 constexpr std::uint64_t kPngWrapping = 8 + 12 + 13 + 12 + 12;
 
+// stb_image_write's checksum hook for each PNG chunk: the same CRC-32, computed
+// by zlib's table-sliced loop instead of one byte per step.
+unsigned int ChunkCrc(unsigned char* data, int length) {
+  if (length <= 0) return 0;
+  return static_cast<unsigned int>(::crc32(0, data, static_cast<uInt>(length)));
+}
+
 }  // namespace
 }  // namespace vesmar_cli
 
 #define STBIW_ZLIB_COMPRESS vesmar_cli::CompressWithZlib
+#define STBIW_CRC32 vesmar_cli::ChunkCrc
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
