@@ -1,6 +1,8 @@
 // Runs every benchmark and then prints, per group, each case's time against
 // the group's baselines (the cases whose name starts with "baseline"), so the
-// ratios come from numbers measured in the same run.
+// ratios come from numbers measured in the same run. Cases that count the
+// bytes they hand over (counter "record_bytes") are also set against each
+// other per byte, the larger output against the smaller.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +28,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration && !median) continue;
       const std::string name = run.run_name.function_name;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const auto bytes = run.counters.find("record_bytes");
+      if (bytes != run.counters.end()) recordBytes_[name] = bytes->second.value;
       auto [at, added] = seconds_.emplace(name, seconds);
       if (added) order_.push_back(name);
       if (median) {
@@ -59,7 +63,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
       }
     }
-    std::printf("(cores: %u)\n", std::thread::hardware_concurrency());
+    for (const std::string& group : groupOrder) {
+      for (const std::string& name : groups[group]) {
+        for (const std::string& other : groups[group]) {
+          const auto mine = recordBytes_.find(name);
+          const auto theirs = recordBytes_.find(other);
+          if (mine == recordBytes_.end() || theirs == recordBytes_.end() ||
+              mine->second <= theirs->second || IsBaseline(name) != IsBaseline(other)) {
+            continue;
+          }
+          const double perByte = seconds_.at(name) / mine->second;
+          const double otherPerByte = seconds_.at(other) / theirs->second;
+          const std::string label =
+              name + "  vs  " + other.substr(other.find('/') + 1) + ", per record byte";
+          std::printf("%-72s %10.3f %10.3f %7.2f\n", label.c_str(), perByte * 1e9,
+                      otherPerByte * 1e9, otherPerByte > 0 ? perByte / otherPerByte : 0.0);
+        }
+      }
+    }
+    std::printf("(cores: %u; per record byte in ns)\n", std::thread::hardware_concurrency());
   }
 
  private:
@@ -69,6 +91,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> recordBytes_;
   std::set<std::string> medians_;
   std::vector<std::string> order_;
 };

@@ -1,13 +1,19 @@
 // The name search sixteen places at a time. A place q is a candidate end of
-// the key when the byte there ends the name or is a '.', the two bytes before
-// it equal the key's last two bytes (each folded as if it stood alone) and
-// the byte k + 1 before it ends the previous name; only candidates are
-// compared in full, by the rule of whole names.
+// the key when the byte there ends the name or is a '.' and the byte k + 1
+// before it ends the previous name: the name there is as long as the key up
+// to q. A candidate's bytes are compared with the whole key sixteen at a time,
+// each key byte tested as the case rule reads it (a letter of its own in
+// either case, every other byte exactly); only a name equal to the key up to q
+// goes on to the rule of whole names. Where names share the key's length, the
+// byte at which a candidate first differed is then tested at every place, so
+// names alike but for a few positions (numbered CG names, copies of one
+// name) are turned down sixteen at a time.
 #include "pak/name_search.h"
 
 #if VESMAR_SSE2_CODE
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/name_case.h"
@@ -15,19 +21,86 @@
 namespace vesmar {
 namespace {
 
-// A key byte as a test on bytes: (byte | fold) == value holds exactly for the
-// byte and, when it is a letter, its other case. Whether the letter is a
-// trail byte, which must be equal, is left to the full comparison.
-VESMAR_SSE2_TARGET void FoldedTest(char c, __m128i& fold, __m128i& value) {
-  const char lower = FoldAsciiLetter(c);
-  const bool letter = lower >= 'a' && lower <= 'z';
-  fold = _mm_set1_epi8(letter ? 0x20 : 0);
-  value = _mm_set1_epi8(lower);
-}
+// Keys longer than this many windows cannot match a measured table's names
+// (at most 199 bytes); the plain walk answers for them.
+constexpr std::size_t kMaxKeyWindows = 13;
 
 VESMAR_SSE2_TARGET inline __m128i Load(const char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
+
+// The key as sixteen-byte tests: bytes b at offset `at` of a name pass window
+// w when (b | fold) == value in every lane. A letter of its own has fold 0x20
+// and its small form as value; a trail byte and every other byte fold 0. A key
+// shorter than 16 bytes fills the lanes past its end with a test every byte
+// passes; a longer one ends with a window that overlaps the one before it.
+struct KeyWindows {
+  alignas(16) unsigned char foldBytes[kMaxKeyWindows * 16];
+  alignas(16) unsigned char valueBytes[kMaxKeyWindows * 16];
+  __m128i fold[kMaxKeyWindows];
+  __m128i value[kMaxKeyWindows];
+  std::size_t at[kMaxKeyWindows];
+  std::size_t count = 0;
+};
+
+VESMAR_SSE2_TARGET void MakeKeyWindows(std::string_view key, KeyWindows& windows) {
+  const std::size_t k = key.size();
+  const std::size_t padded = k < 16 ? 16 : k;
+  unsigned char* const fold = windows.foldBytes;
+  unsigned char* const value = windows.valueBytes;
+  std::memset(fold, 0xFF, padded);
+  std::memset(value, 0xFF, padded);
+  // The same walk as the case rule's: a lead byte takes the next byte with it.
+  for (std::size_t i = 0; i < k; ++i) {
+    const char lower = FoldAsciiLetter(key[i]);
+    const bool letter = lower >= 'a' && lower <= 'z';
+    fold[i] = letter ? 0x20 : 0;
+    value[i] = static_cast<unsigned char>(lower);
+    if (IsLeadByte(key[i]) && i + 1 < k) {
+      ++i;
+      fold[i] = 0;
+      value[i] = static_cast<unsigned char>(key[i]);
+    }
+  }
+  windows.count = 0;
+  for (std::size_t at = 0; at < padded; at += 16) {
+    const std::size_t start = at + 16 <= padded ? at : padded - 16;
+    windows.fold[windows.count] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fold + start));
+    windows.value[windows.count] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + start));
+    windows.at[windows.count] = start;
+    ++windows.count;
+  }
+}
+
+// The first key position at which the bytes from `start` differ from the
+// key as the case rule compares, or the key's length when none does.
+VESMAR_SSE2_TARGET inline std::size_t FirstDifference(const KeyWindows& windows, std::size_t k,
+                                                      const char* start) {
+  for (std::size_t w = 0; w < windows.count; ++w) {
+    const __m128i bytes = _mm_or_si128(Load(start + windows.at[w]), windows.fold[w]);
+    const auto equal =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, windows.value[w])));
+    if (equal != 0xFFFF) return windows.at[w] + static_cast<std::size_t>(__builtin_ctz(~equal));
+  }
+  return k;
+}
+
+// Key bytes tested at every place of a block, learnt from names turned down:
+// test t holds at q when (byte at q - back[t]) | fold[t] == value[t].
+constexpr int kMaxByteTests = 4;
+struct ByteTests {
+  __m128i fold[kMaxByteTests];
+  __m128i value[kMaxByteTests];
+  std::size_t back[kMaxByteTests];
+  int count = 0;
+};
+
+// A test is learnt once candidates turned down come at least once every
+// kLearnEvery blocks over the last kLearnAfter of them: cheaper then than
+// the candidates it spares.
+constexpr unsigned kLearnEvery = 16;
+constexpr unsigned kLearnAfter = 8;
+constexpr unsigned kLearnPhase = 1024;  // blocks after which the tally starts afresh
 
 std::uint32_t ZerosIn(const char* from, const char* to) {
   std::uint32_t zeros = 0;
@@ -41,57 +114,199 @@ VESMAR_SSE2_TARGET std::uint32_t SumLanes(__m128i lanes) {
                                     _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 
+struct Search {
+  const char* table;
+  const char* stop;  // the table's end
+  std::string_view key;
+  KeyWindows windows;
+  ByteTests tests;
+};
+
+// Where a scan stands: the next block and the terminators before it.
+struct ScanPoint {
+  const char* at;
+  std::uint32_t passed;  // terminators before `at`
+};
+
+enum class ScanEnd { Found, NotFound, Learnt };
+
+// What the candidates of some blocks came to.
+struct Candidates {
+  const char* match = nullptr;  // the first name that matches
+  unsigned turnedDown = 0;
+  std::size_t difference = 0;  // where the last one turned down first differed
+};
+
+// Candidate ends at `at` + each bit of `bits`, in order.
+VESMAR_SSE2_TARGET Candidates CheckCandidates(const Search& search, const char* at,
+                                              std::uint32_t bits) {
+  const std::size_t k = search.key.size();
+  Candidates result;
+  for (; bits != 0; bits &= bits - 1) {
+    const char* start = at + __builtin_ctz(bits) - k;
+    const std::size_t difference = FirstDifference(search.windows, k, start);
+    if (difference != k) {
+      ++result.turnedDown;
+      result.difference = difference;
+      continue;
+    }
+    // Names are measured: every one ends within the table.
+    if (StoredNameMatches(std::string_view(start), search.key)) {
+      result.match = start;
+      return result;
+    }
+  }
+  return result;
+}
+
+// The candidate ends among the 16 places from `at`; `terminators` gets the
+// block's name ends.
+template <int Tests>
+VESMAR_SSE2_TARGET inline std::uint32_t BlockHits(const char* at, std::size_t k,
+                                                  const ByteTests& tests, __m128i& terminators) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ends = Load(at);
+  terminators = _mm_cmpeq_epi8(ends, zero);
+  __m128i hits = _mm_or_si128(terminators, _mm_cmpeq_epi8(ends, _mm_set1_epi8('.')));
+  hits = _mm_and_si128(hits, _mm_cmpeq_epi8(Load(at - k - 1), zero));
+  for (int t = 0; t < Tests; ++t) {
+    const __m128i bytes = _mm_or_si128(Load(at - tests.back[t]), tests.fold[t]);
+    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(bytes, tests.value[t]));
+  }
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+}
+
+// Scans with `Tests` byte tests from `point` on, two blocks a step. Stops at
+// the first match (`found` its index), at the table's end, or, while fewer
+// than kMaxByteTests are tested, once candidates turned down come often
+// enough (`learnt` the position of the last one's first difference).
+template <int Tests>
+VESMAR_SSE2_TARGET ScanEnd ScanBlocks(const Search& search, ScanPoint& point, std::uint32_t& found,
+                                      std::size_t& learnt) {
+  const std::size_t k = search.key.size();
+  const ByteTests tests = search.tests;
+  const char* const stop = search.stop;
+  const __m128i zero = _mm_setzero_si128();
+  constexpr bool kMayLearn = Tests < kMaxByteTests;
+  const char* at = point.at;
+  const char* phase = at;  // where the tally of candidates turned down began
+  unsigned turnedDown = 0;
+  std::uint32_t passed = point.passed;
+  // Each byte lane counts at most one terminator a block: summed every 255
+  // blocks at the latest, it never wraps.
+  constexpr std::size_t kStepsBetweenSums = 127;
+  while (at < stop) {
+    __m128i lanes = zero;
+    const std::size_t left = static_cast<std::size_t>(stop - at);
+    const std::size_t steps = std::min(left / 32, kStepsBetweenSums);
+    const char* const runEnd = at + steps * 32;
+    // Blocks whose step may end past the table are taken one at a time.
+    const std::size_t single = steps == 0 ? (left + 15) / 16 : 0;
+    for (; at < runEnd; at += 32) {
+      __m128i low, high;
+      std::uint32_t bits = BlockHits<Tests>(at, k, tests, low);
+      bits |= BlockHits<Tests>(at + 16, k, tests, high) << 16;
+      if (bits != 0) {
+        const Candidates seen = CheckCandidates(search, at, bits);
+        if (seen.match != nullptr) {
+          const std::uint32_t before = passed + SumLanes(lanes);
+          const char* start = seen.match;
+          found = start < at ? before - ZerosIn(start, at) : before + ZerosIn(at, start);
+          return ScanEnd::Found;
+        }
+        if (kMayLearn && seen.turnedDown != 0) {
+          const auto blocks = static_cast<std::size_t>(at - phase) / 16;
+          if (blocks >= kLearnPhase) {
+            phase = at;
+            turnedDown = 0;
+          }
+          turnedDown += seen.turnedDown;
+          if (turnedDown >= kLearnAfter && turnedDown * kLearnEvery >= blocks) {
+            lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, low), high);
+            point = {at + 32, passed + SumLanes(lanes)};
+            learnt = seen.difference;
+            return ScanEnd::Learnt;
+          }
+        }
+      }
+      lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, low), high);
+    }
+    for (std::size_t b = 0; b < single; ++b, at += 16) {
+      __m128i terminators;
+      std::uint32_t bits = BlockHits<Tests>(at, k, tests, terminators);
+      if (stop - at < 16) bits &= (1u << (stop - at)) - 1;
+      if (bits != 0) {
+        const Candidates seen = CheckCandidates(search, at, bits);
+        if (seen.match != nullptr) {
+          const std::uint32_t before = passed + SumLanes(lanes);
+          const char* start = seen.match;
+          found = start < at ? before - ZerosIn(start, at) : before + ZerosIn(at, start);
+          return ScanEnd::Found;
+        }
+      }
+      lanes = _mm_sub_epi8(lanes, terminators);
+    }
+    passed += SumLanes(lanes);
+  }
+  return ScanEnd::NotFound;
+}
+
+// Adds the test of key byte `position`, folded as in the key's windows.
+VESMAR_SSE2_TARGET void LearnByteTest(Search& search, std::size_t position) {
+  ByteTests& tests = search.tests;
+  tests.fold[tests.count] = _mm_set1_epi8(static_cast<char>(search.windows.foldBytes[position]));
+  tests.value[tests.count] = _mm_set1_epi8(static_cast<char>(search.windows.valueBytes[position]));
+  tests.back[tests.count] = search.key.size() - position;
+  ++tests.count;
+}
+
 }  // namespace
 
 VESMAR_SSE2_TARGET std::uint32_t FindStoredNameSse2(const char* table, std::size_t length,
                                                     std::uint32_t count, std::string_view key) {
   const std::size_t k = key.size();
   // A key longer than the whole table matches nothing; the scan below would
-  // start past the table's end.
-  if (k + 1 > length) return FindStoredNamePlain(table, length, count, key);
-  if (k < 2) return FindStoredNamePlain(table, length, count, key);
+  // start past the table's end. An empty key has no bytes to test.
+  if (k == 0 || k + 1 > length || k > kMaxKeyWindows * 16) {
+    return FindStoredNamePlain(table, length, count, key);
+  }
   // The first name has no terminator before it.
   if (StoredNameMatches(std::string_view(table), key)) return 0;
 
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i dot = _mm_set1_epi8('.');
-  __m128i lastFold, lastValue, beforeFold, beforeValue;
-  FoldedTest(key[k - 1], lastFold, lastValue);
-  FoldedTest(key[k - 2], beforeFold, beforeValue);
+  Search search{table, table + length, key, {}, {}};
+  MakeKeyWindows(key, search.windows);
   // Loads reach 15 bytes past `length`: whatever follows the names there
-  // (padding, or bytes of the index region) is masked off. The terminators
-  // passed are counted on the way, so a match's index needs no second pass.
+  // (padding, or bytes of the index region) is masked off, or, for a
+  // candidate's windows, lies past the candidate's end and passes any test.
+  // The terminators passed are counted on the way, so a match's index needs
+  // no second pass.
   const char* const first = table + k + 1;
-  const char* const stop = table + length;
-  std::uint32_t passed = ZerosIn(table, first);  // terminators before `at`, but for `lanes`
-  __m128i lanes = zero;                          // per byte lane, terminators not yet in `passed`
-  int rounds = 0;                                // since `lanes` was summed: at most 255
-  for (const char* at = first; at < stop; at += 16) {
-    const __m128i ends = Load(at);
-    const __m128i terminators = _mm_cmpeq_epi8(ends, zero);
-    __m128i hits = _mm_or_si128(terminators, _mm_cmpeq_epi8(ends, dot));
-    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_or_si128(Load(at - 1), lastFold), lastValue));
-    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_or_si128(Load(at - 2), beforeFold), beforeValue));
-    hits = _mm_and_si128(hits, _mm_cmpeq_epi8(Load(at - k - 1), zero));
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (bits != 0) {
-      if (stop - at < 16) bits &= (1u << (stop - at)) - 1;
-      for (; bits != 0; bits &= bits - 1) {
-        const char* start = at + __builtin_ctz(bits) - k;
-        // Names are measured: every one ends within the table.
-        if (!StoredNameMatches(std::string_view(start), key)) continue;
-        const std::uint32_t before = passed + SumLanes(lanes);  // terminators before `at`
-        return start < at ? before - ZerosIn(start, at) : before + ZerosIn(at, start);
-      }
+  ScanPoint point{first, ZerosIn(table, first)};
+  for (;;) {
+    std::uint32_t found = count;
+    std::size_t learnt = k;
+    ScanEnd end = ScanEnd::NotFound;
+    switch (search.tests.count) {
+      case 0:
+        end = ScanBlocks<0>(search, point, found, learnt);
+        break;
+      case 1:
+        end = ScanBlocks<1>(search, point, found, learnt);
+        break;
+      case 2:
+        end = ScanBlocks<2>(search, point, found, learnt);
+        break;
+      case 3:
+        end = ScanBlocks<3>(search, point, found, learnt);
+        break;
+      default:
+        end = ScanBlocks<kMaxByteTests>(search, point, found, learnt);
+        break;
     }
-    lanes = _mm_sub_epi8(lanes, terminators);
-    if (++rounds == 255) {
-      passed += SumLanes(lanes);
-      lanes = zero;
-      rounds = 0;
-    }
+    if (end == ScanEnd::Found) return found;
+    if (end == ScanEnd::NotFound) return count;
+    LearnByteTest(search, learnt);
   }
-  return count;
 }
 
 }  // namespace vesmar

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "pak/buffered_reader.h"
+#include "pak/head_run.h"
 #include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/byte_reader.h"
@@ -60,19 +61,16 @@ bool ReadInPieces(FileHandle file, std::uint8_t* to, std::size_t size, Digest di
 // How many entries, from the first, have their 15-byte heads in the file.
 struct HeadCheck {
   std::uint64_t lastStart;  // the furthest a head may start
-  std::uint64_t blockSize;
+  std::uint32_t blockSize;
   std::uint32_t readable = 0;
   bool stopped = false;
 
   void Take(const std::uint8_t* table, std::size_t end) {
-    for (std::size_t at = std::size_t{readable} * kEntryRecordSize;
-         !stopped && at + kEntryRecordSize <= end; at += kEntryRecordSize) {
-      if (LoadU32Le(table + at) * blockSize > lastStart) {
-        stopped = true;
-      } else {
-        ++readable;
-      }
-    }
+    if (stopped) return;
+    const auto records = static_cast<std::uint32_t>(end / kEntryRecordSize);
+    readable += ReadableHeadRun(table + std::size_t{readable} * kEntryRecordSize,
+                                records - readable, lastStart, blockSize);
+    stopped = readable < records;
   }
 };
 
