@@ -1,10 +1,14 @@
 // The vector name search against the plain walk: random tables of names with
 // dots, mixed case and shared starts, ASCII and Shift-JIS, keys taken from
 // them and altered, and bytes after the table that look like names but must
-// never be found; and every name whose trail byte is a letter finding itself.
+// never be found; tables of names alike but for a few characters (where the
+// vector search learns which bytes to test); names sixteen bytes apart for
+// more rounds than a byte lane can count; and every name whose trail byte is
+// a letter finding itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
@@ -116,6 +120,122 @@ TEST(NameSearch, FirstMatchWinsAndCaseAndExtensionsAreIgnored) {
         << c.key;
     EXPECT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, c.key), c.expected)
         << c.key;
+  }
+}
+
+// Names that share their length and most of their bytes with each other and
+// with the keys: a template of ASCII and Shift-JIS units, each name the
+// template with one to three units replaced by units of the same length, so
+// the search meets long runs of candidates that differ from the key at a few
+// places, trail bytes included.
+std::vector<std::string> TemplateUnits(std::mt19937& random, std::size_t units) {
+  static const char* const kUnits[] = {"a",        "B",        "7",        "_",
+                                       ".",        "\xB1",     "\x83\x41", "\x83\x61",
+                                       "\x81\x41", "\x81\x61", "\x88\x9F", "z"};
+  std::vector<std::string> chosen(units);
+  for (std::string& unit : chosen) unit = kUnits[random() % std::size(kUnits)];
+  return chosen;
+}
+
+std::string Replaced(std::vector<std::string> units, std::mt19937& random) {
+  static const char* const kSingles[] = {"a", "A", "b", "B", "7", "8", "_", "\xB1", "c"};
+  static const char* const kPairs[] = {"\x83\x41", "\x83\x61", "\x81\x41", "\x81\x61", "\x88\x9F"};
+  const std::size_t changes = 1 + random() % 3;
+  for (std::size_t c = 0; c < changes; ++c) {
+    std::string& unit = units[random() % units.size()];
+    if (unit == ".") continue;  // the cut stays where it is
+    unit = unit.size() == 1 ? kSingles[random() % std::size(kSingles)]
+                            : kPairs[random() % std::size(kPairs)];
+  }
+  std::string name;
+  for (const std::string& unit : units) name += unit;
+  return name;
+}
+
+TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsAmongNamesAlike) {
+#if VESMAR_SSE2_CODE
+  if (!HasSse2()) GTEST_SKIP() << "no SSE2 on this processor";
+  std::mt19937 random(2020);
+  for (int round = 0; round < 150; ++round) {
+    // Keys of 2 to about 60 bytes: one window, several, and the overlap.
+    const std::vector<std::string> units = TemplateUnits(random, 2 + random() % 40);
+    std::vector<std::string> names(1 + random() % 700);
+    for (std::string& name : names) name = Replaced(units, random);
+    const Table table = MakeTable(names, random);
+    for (int probe = 0; probe < 12; ++probe) {
+      std::string key = probe % 3 == 0 ? Replaced(units, random)
+                                       : KeyLike(names[random() % names.size()], random);
+      if (probe % 4 == 1) key = names.back();  // past every name turned down
+      const std::uint32_t plain =
+          FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
+      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
+          << "round " << round << " probe " << probe;
+    }
+  }
+#else
+  GTEST_SKIP() << "no vector search in this build";
+#endif
+}
+
+// The shapes of the benchmark's name sets, small: CG names sharing length
+// and suffix, copies of one name but the last, and long names sharing their
+// first and last sixteen bytes. Every name and a few that are not there.
+TEST(NameSearch, SetsOfSharedLengthAndSuffixFindEveryName) {
+  std::vector<std::vector<std::string>> sets(3);
+  char name[64];
+  for (unsigned i = 0; i < 3000; ++i) {
+    std::snprintf(name, sizeof name, "cg%06u_a", i);
+    sets[0].push_back(name);
+    sets[1].push_back(i + 1 < 3000 ? "cg000000_a" : "cg001500_a");
+    std::snprintf(name, sizeof name, "event/chapter01/%08u/face_pose_c", i * 7);
+    sets[2].push_back(name);
+  }
+  std::mt19937 random(3);
+  for (const std::vector<std::string>& names : sets) {
+    const Table table = MakeTable(names, random);
+    std::vector<std::string> keys = {"cg002999_A",
+                                     "CG000000_a",
+                                     "cg003000_a",
+                                     "cg00299_a",
+                                     "EVENT/chapter01/00020993/face_pose_c",
+                                     "event/chapter01/00020994/face_pose_c"};
+    for (std::size_t i = 0; i < names.size(); i += 97) keys.push_back(names[i]);
+    keys.push_back(names.back());
+    for (const std::string& key : keys) {
+      const std::uint32_t plain =
+          FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
+      ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, key), plain) << key;
+    }
+    ASSERT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, names.back()),
+              names.front() == names.back() ? 0 : names.size() - 1);
+  }
+}
+
+// Fifteen-byte names, so a terminator falls in the same byte lane of every
+// sixteen-byte block: a lane counter that could reach 256 would lose 256
+// names. Every name from before the 255th block to past the 512th is looked
+// up, after a first name that moves the lane through all sixteen places.
+TEST(NameSearch, NamesSixteenBytesApartAreCountedPastEveryLaneLimit) {
+  std::mt19937 random(16);
+  char name[32];
+  for (std::size_t shift = 0; shift < 16; ++shift) {
+    std::vector<std::string> names = {std::string(shift, 's')};
+    for (unsigned i = 1; i <= 700; ++i) {
+      std::snprintf(name, sizeof name, "n%014u", i);
+      names.push_back(name);
+    }
+    const Table table = MakeTable(names, random);
+    for (std::uint32_t i = 240; i < names.size(); ++i) {
+      ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, names[i]), i)
+          << "shift " << shift;
+#if VESMAR_SSE2_CODE
+      if (HasSse2()) {
+        ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, names[i]), i)
+            << "shift " << shift;
+      }
+#endif
+    }
+    ASSERT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, names[600]), 600u);
   }
 }
 
