@@ -1,12 +1,13 @@
 // GetArchiveInfo and GetArchiveInfoW: one record per stored entry and a zero
 // record, in one host block. Virtual entries are never listed. Every entry's
 // head must be readable, or the whole listing fails; that is settled from the
-// file size before the list is allocated.
+// file size (as the index loads) before the list is allocated.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
-#include "pak/buffered_reader.h"
+#include "pak/entry_heads.h"
 #include "pak/entry_lookup.h"
-#include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/failure_reason.h"
 #include "platform/file.h"
@@ -17,70 +18,79 @@
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
+#include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 #include "plugin/source_path.h"
-#include "plugin/wide_record.h"
 
 namespace vesmar {
 namespace {
 
-// Heads of consecutive small entries usually share one window.
-constexpr std::uint32_t kHeadWindow = 4096;
+// Records are zeroed this many at a time, just before they are filled, so
+// each is written while it is in the cache.
+constexpr std::uint32_t kRecordsAtOnce = 16;
 
-bool AllHeadsInFile(const PakIndex& index, std::uint64_t fileSize) {
-  for (std::uint32_t i = 0; i < PakEntryCount(index); ++i) {
-    if (!RangeInFile(PakEntryOffset(index, i), kEntryHeadSize, fileSize)) {
-      return FailWith(FailureReason::HeadPastEnd);
-    }
-  }
-  return true;
+// The fields both families share, from the entry's head and size.
+template <typename HostRecord>
+void FillFields(const std::uint8_t (&head)[kEntryHeadSize], std::uint32_t i, std::uint32_t size,
+                HostRecord& record) {
+  FillMethod(head, record.method);
+  EntryPosition position;
+  position.entryIndex = i;
+  record.position = EncodeEntryPosition(position);
+  record.packedSize = size;
+  record.unpackedSize = RawExtractedSize(head, size);
 }
 
-void StoreRecord(const FileInfoRecord& record, FileInfoRecord* at) {
-  std::memcpy(at, &record, sizeof record);
+void FillName(const PakIndex& index, std::uint32_t i, const char*& stored,
+              const std::uint8_t (&head)[kEntryHeadSize], char (&)[kRecordNameSize],
+              FileInfoRecord& record) {
+  FormListedName(index, i, stored, head, record.fileName);
 }
 
-void StoreRecord(const FileInfoRecord& record, FileInfoRecordW* at) {
-  FileInfoRecordW wide;
-  WidenListedRecord(record, wide);
-  std::memcpy(at, &wide, sizeof wide);
+// The ANSI listed name, formed in `name` (its bytes written before), decoded:
+// one UTF-16 unit at most per byte.
+void FillName(const PakIndex& index, std::uint32_t i, const char*& stored,
+              const std::uint8_t (&head)[kEntryHeadSize], char (&name)[kRecordNameSize],
+              FileInfoRecordW& record) {
+  const std::size_t length = FormListedName(index, i, stored, head, name);
+  char16_t text[kRecordNameSize];
+  const std::size_t units = DecodeEntryNameInto(std::string_view(name, length), text);
+  std::memcpy(record.fileName, text, units * sizeof(char16_t));
 }
 
-// One record per entry in the host's form: FileInfoRecord or its W twin. Each
-// is filled as an ANSI record first, so both families list alike.
+// One record per entry in the host's form, FileInfoRecord or its W twin, each
+// written once into the host block: zeroed, then its fields and name, which
+// the two families take from the same values.
 template <typename HostRecord>
 bool BuildListing(FileHandle file, HostBlock& list) {
   PakIndex index;
-  std::uint64_t fileSize = 0;
   if (!LoadPakIndex(file, index)) return false;
-  if (!GetFileSize64(file, fileSize)) return FailWith(FailureReason::CannotRead);
-  if (!AllHeadsInFile(index, fileSize)) return false;
-
   const std::uint32_t count = index.header.entryCount;
+  // Every entry's head must lie in the file, or nothing is listed.
+  if (index.readableHeads != count) return FailWith(FailureReason::HeadPastEnd);
+
   // At most 100001 records (of 848 bytes at most): the loader caps the count.
   const std::uint64_t listSize = (std::uint64_t{count} + 1) * sizeof(HostRecord);
   HostBlock block = HostBlock::Allocate(static_cast<std::size_t>(listSize));
   if (!block) return FailWith(FailureReason::HostMemory);
-  std::memset(block.Get(), 0, static_cast<std::size_t>(listSize));
+  auto* const records = reinterpret_cast<HostRecord*>(block.Bytes());
 
-  BufferedReader reader(file, kHeadWindow, 0);
-  const bool named = PakHasNames(index);
-  NameWalk names(PakNameTable(index));
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint8_t head[kEntryHeadSize];
-    reader.MoveTo(PakEntryOffset(index, i));
-    if (!reader.Read(head, kEntryHeadSize)) return FailWith(FailureReason::CannotRead);
-    FileInfoRecord record{};
-    FillMethod(head, record.method);
-    EntryPosition position;
-    position.entryIndex = i;
-    record.position = EncodeEntryPosition(position);
-    const std::uint32_t size = PakEntryAt(index, i).size;
-    record.packedSize = size;
-    record.unpackedSize = RawExtractedSize(head, size);
-    FormListedName(index, i, named ? names.Next() : std::string_view(), head, record.fileName);
-    StoreRecord(record, reinterpret_cast<HostRecord*>(block.Bytes()) + i);
+  EntryHeads heads(file, index);
+  const char* stored = PakHasNames(index) ? PakNameTable(index) : nullptr;
+  char name[kRecordNameSize] = {};  // the W listing's narrow names, one after another
+  for (std::uint32_t first = 0; first <= count; first += kRecordsAtOnce) {
+    const std::uint32_t end = std::min(count + 1, first + kRecordsAtOnce);  // the zero record too
+    std::memset(records + first, 0, std::size_t{end - first} * sizeof(HostRecord));
+    for (std::uint32_t i = first; i < end && i < count; ++i) {
+      const std::uint8_t* read = heads.Head(i);
+      if (read == nullptr) return FailWith(FailureReason::CannotRead);
+      std::uint8_t head[kEntryHeadSize];
+      std::memcpy(head, read, kEntryHeadSize);
+      HostRecord& record = records[i];
+      FillFields(head, i, PakEntryAt(index, i).size, record);
+      FillName(index, i, stored, head, name, record);
+    }
   }
   list = std::move(block);
   return true;

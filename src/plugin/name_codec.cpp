@@ -1,11 +1,12 @@
 // Code page 932 decoding and encoding of entry names over constant tables: one
 // table lookup per double-byte character when decoding, a binary search over
 // the characters in order when encoding. No state, no locale, no allocation
-// beyond the output string.
+// beyond the output string (none at all when decoding into a given buffer).
 #include "plugin/name_codec.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "plugin/cp932_table.h"
 
@@ -34,35 +35,59 @@ char16_t DoubleByteCharacter(int row, std::uint8_t trail) {
                           (trail - kCp932TrailFirst)];
 }
 
+// Eight ASCII bytes, in file order in `word`, as eight UTF-16 units: each
+// half spread so byte k lands in bits 16k.
+void WidenAscii8(std::uint64_t word, char16_t* text) {
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t units = (word >> (32 * half)) & 0xFFFFFFFFu;
+    units = (units | (units << 16)) & 0x0000FFFF0000FFFFu;
+    units = (units | (units << 8)) & 0x00FF00FF00FF00FFu;
+    std::memcpy(text + 4 * half, &units, 8);  // little-endian on every target
+  }
+}
+
 }  // namespace
 
-std::u16string DecodeEntryName(std::string_view bytes) {
-  std::u16string text;
-  text.reserve(bytes.size());
+std::size_t DecodeEntryNameInto(std::string_view bytes, char16_t* text) {
   const std::size_t n = bytes.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte < 0x80) {
-      text.push_back(static_cast<char16_t>(byte));
-      continue;
+  char16_t* out = text;
+  std::size_t i = 0;
+  while (i < n) {
+    // Runs of ASCII, the usual case: eight bytes a step, then one at a time.
+    for (; n - i >= 8; i += 8, out += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);  // bytes in order: little-endian on every target
+      if ((word & 0x8080808080808080u) != 0) break;
+      WidenAscii8(word, out);
     }
+    while (i < n && static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+      *out++ = static_cast<char16_t>(bytes[i++]);
+    }
+    if (i == n) break;
+    const auto byte = static_cast<std::uint8_t>(bytes[i++]);  // 0x80 or above
     if (byte >= kHalfWidthByteFirst && byte <= kHalfWidthByteLast) {
-      text.push_back(static_cast<char16_t>(kHalfWidthFirst + (byte - kHalfWidthByteFirst)));
+      *out++ = static_cast<char16_t>(kHalfWidthFirst + (byte - kHalfWidthByteFirst));
       continue;
     }
     const int row = LeadRow(byte);
-    if (row >= 0 && i + 1 < n) {
-      const char16_t c = DoubleByteCharacter(row, static_cast<std::uint8_t>(bytes[i + 1]));
+    if (row >= 0 && i < n) {
+      const char16_t c = DoubleByteCharacter(row, static_cast<std::uint8_t>(bytes[i]));
       if (c != 0) {
-        text.push_back(c);
+        *out++ = c;
         ++i;
         continue;
       }
     }
     // A lone or misplaced lead, an unassigned byte, or a duplicate code: the
     // byte alone; the next byte starts afresh.
-    text.push_back(static_cast<char16_t>(kByteFallbackFirst + (byte - 0x80)));
+    *out++ = static_cast<char16_t>(kByteFallbackFirst + (byte - 0x80));
   }
+  return static_cast<std::size_t>(out - text);
+}
+
+std::u16string DecodeEntryName(std::string_view bytes) {
+  std::u16string text(bytes.size(), u'\0');
+  text.resize(DecodeEntryNameInto(bytes, text.data()));
   return text;
 }
 

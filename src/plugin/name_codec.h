@@ -16,6 +16,10 @@ inline constexpr char16_t kByteFallbackFirst = u'\uF780';
 // Never fails; the result has at most bytes.size() code units.
 std::u16string DecodeEntryName(std::string_view bytes);
 
+// The same into `text`, which has room for bytes.size() units; returns how
+// many were written.
+std::size_t DecodeEntryNameInto(std::string_view bytes, char16_t* text);
+
 // The inverse of DecodeEntryName: EncodeEntryName(DecodeEntryName(b)) gives b
 // back for every b. False (and `bytes` empty) when a character has no code.
 bool EncodeEntryName(std::u16string_view text, std::string& bytes);

@@ -2,7 +2,6 @@
 #include "plugin/wide_record.h"
 
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "plugin/name_codec.h"
@@ -22,8 +21,9 @@ void CopyRecordFields(const FileInfoRecord& from, FileInfoRecordW& to) {
 void WidenListedRecord(const FileInfoRecord& from, FileInfoRecordW& to) {
   CopyRecordFields(from, to);
   const std::size_t length = strnlen(from.fileName, kRecordNameSize);
-  const std::u16string name = DecodeEntryName(std::string_view(from.fileName, length));
-  std::memcpy(to.fileName, name.data(), std::min(name.size(), kRecordNameSize) * sizeof(char16_t));
+  char16_t name[kRecordNameSize];
+  const std::size_t units = DecodeEntryNameInto(std::string_view(from.fileName, length), name);
+  std::memcpy(to.fileName, name, units * sizeof(char16_t));
 }
 
 }  // namespace vesmar

@@ -75,5 +75,30 @@ TEST(BufferedReader, TerminatedReadsStopAtTheZeroOrTheLimit) {
   EXPECT_FALSE(cutReader.ReadTerminated(out, 200, length));  // the file ends first
 }
 
+TEST(BufferedReader, SpansComeFromTheWindowOrOneRefillAhead) {
+  kit::TempFile file(Counting(100));
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  BufferedReader reader(handle.Get(), 32, 0);
+  const std::uint8_t* span = reader.Span(10, 5, 20);  // reads 10..29
+  ASSERT_NE(span, nullptr);
+  EXPECT_EQ(span[0], 10);
+  EXPECT_EQ(reader.Position(), 10u);
+  EXPECT_TRUE(reader.Holds(25, 5));
+  EXPECT_FALSE(reader.Holds(26, 5));
+  span = reader.Span(25, 5, 0);  // still in the window
+  ASSERT_NE(span, nullptr);
+  EXPECT_EQ(span[4], 29);
+  span = reader.Span(28, 4, 2);  // past it: refilled with the four asked for at least
+  ASSERT_NE(span, nullptr);
+  EXPECT_EQ(span[3], 31);
+  EXPECT_EQ(reader.Span(0, 33, 40), nullptr);  // more than the window
+  ASSERT_NE(reader.Span(95, 5, 32), nullptr);  // the file's last bytes
+  EXPECT_EQ(reader.Span(96, 5, 32), nullptr);  // one past them
+  std::uint8_t out[3] = {};
+  reader.MoveTo(1);
+  ASSERT_TRUE(reader.Read(out, 3));  // ordinary reads go on from any span
+  EXPECT_EQ(out[2], 3);
+}
+
 }  // namespace
 }  // namespace vesmar

@@ -8,6 +8,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/wide_host_calls.h"
 #include "platform/host_memory.h"
 #include "plugin/exports.h"
 
@@ -107,7 +108,9 @@ TEST_P(LongStoredNames, ExtensionOnlyWhenItFitsInTheField) {
   const LongNameCase& c = GetParam();
   kit::PakPlan plan;
   const std::string name(c.length, 'n');
-  plan.entries = {{name, WithTail(c.head)}, {"next", WithTail(std::string("CZ3\0", 4))}};
+  // The head's extension ends at the zero after it (or at four bytes).
+  plan.entries = {{name, WithTail(c.head + std::string(1, '\0'))},
+                  {"next", WithTail(std::string("CZ3\0", 4))}};
   kit::TempFile file(kit::BuildPak(plan), ".pak");
   const kit::Listing listing = kit::ListArchive(file.path());
   ASSERT_EQ(listing.result, 0);
@@ -115,16 +118,28 @@ TEST_P(LongStoredNames, ExtensionOnlyWhenItFitsInTheField) {
   const FileInfoRecord& record = listing.records[0];
   const std::string extension = std::string(c.head) == "OggS" ? "ogg" : c.head;
   EXPECT_EQ(kit::NameOf(record), c.extended ? name + "." + extension : name);
+  for (std::size_t i = kit::NameOf(record).size(); i < kRecordNameSize; ++i) {
+    ASSERT_EQ(record.fileName[i], 0) << i;
+  }
   EXPECT_EQ(record.crc, 0u);
   EXPECT_EQ(kit::NameOf(listing.records[1]), "next.CZ3");
+  // The W listing names it alike, and nothing follows in its field either.
+  const kit::ListingW wide = kit::ListArchiveW(kit::Utf16(file.path()));
+  ASSERT_EQ(wide.result, 0);
+  const std::u16string wideName = kit::NameOfW(wide.records[0]);
+  EXPECT_EQ(wideName, kit::Utf16(kit::NameOf(record)));
+  for (std::size_t i = wideName.size(); i < kRecordNameSize; ++i) {
+    ASSERT_EQ(wide.records[0].fileName[i], 0) << i;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongStoredNames,
-                         ::testing::Values(LongNameCase{194, "RIFF", true},
-                                           LongNameCase{195, "RIFF", false},
-                                           LongNameCase{195, "OggS", true},
-                                           LongNameCase{196, "OggS", false},
-                                           LongNameCase{199, "RIFF", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LongStoredNames,
+    ::testing::Values(LongNameCase{194, "RIFF", true}, LongNameCase{195, "RIFF", false},
+                      LongNameCase{195, "OggS", true}, LongNameCase{196, "OggS", false},
+                      LongNameCase{196, "BM", true}, LongNameCase{197, "BM", false},
+                      LongNameCase{197, "A", true}, LongNameCase{198, "A", false},
+                      LongNameCase{199, "RIFF", false}));
 
 TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
   // Entries larger than any read-ahead, and a table out of data order.

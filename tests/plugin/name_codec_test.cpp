@@ -73,6 +73,40 @@ TEST(NameCodec, RandomHighByteStringsRoundTrip) {
   }
 }
 
+// Long names: runs of ASCII of every length up to twenty (decoded eight at a
+// time where they are long enough) between characters of every kind, read
+// as one string, decode as their characters read one at a time do, and into
+// a given buffer as into a string.
+TEST(NameCodec, LongNamesDecodeCharacterByCharacter) {
+  std::mt19937 random(20);
+  std::uniform_int_distribution<int> ascii(0, 0x7F);
+  std::uniform_int_distribution<int> high(0x80, 0xFF);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    while (bytes.size() < 60) {
+      for (int n = static_cast<int>(random() % 21); n > 0; --n) {
+        bytes.push_back(static_cast<char>(ascii(random)));
+      }
+      for (int n = static_cast<int>(random() % 3); n > 0; --n) {
+        bytes.push_back(static_cast<char>(high(random)));
+      }
+    }
+    bytes.resize(random() % 61);
+    std::u16string expected;
+    for (std::size_t i = 0; i < bytes.size();) {
+      // A pair when the two bytes make one character, else the byte alone.
+      const std::u16string pair = DecodeEntryName(bytes.substr(i, 2));
+      const bool one = pair.size() == 1 && i + 1 < bytes.size();
+      expected += one ? pair : DecodeEntryName(bytes.substr(i, 1));
+      i += one ? 2 : 1;
+    }
+    ASSERT_EQ(Units(DecodeEntryName(bytes)), Units(expected)) << Hex(bytes);
+    std::u16string into(bytes.size(), u'\0');
+    into.resize(DecodeEntryNameInto(bytes, into.data()));
+    ASSERT_EQ(into, expected) << Hex(bytes);
+  }
+}
+
 struct DecodeCase {
   const char* what;
   std::string bytes;
