@@ -99,7 +99,7 @@ struct ByteTests {
 // kLearnEvery blocks over the last kLearnAfter of them: cheaper then than
 // the candidates it spares.
 constexpr unsigned kLearnEvery = 16;
-constexpr unsigned kLearnAfter = 8;
+constexpr unsigned kLearnAfter = 32;
 constexpr unsigned kLearnPhase = 1024;  // blocks after which the tally starts afresh
 
 std::uint32_t ZerosIn(const char* from, const char* to) {
@@ -139,11 +139,11 @@ struct Candidates {
 
 // Candidate ends at `at` + each bit of `bits`, in order.
 VESMAR_SSE2_TARGET Candidates CheckCandidates(const Search& search, const char* at,
-                                              std::uint32_t bits) {
+                                              std::uint64_t bits) {
   const std::size_t k = search.key.size();
   Candidates result;
   for (; bits != 0; bits &= bits - 1) {
-    const char* start = at + __builtin_ctz(bits) - k;
+    const char* start = at + __builtin_ctzll(bits) - k;
     const std::size_t difference = FirstDifference(search.windows, k, start);
     if (difference != k) {
       ++result.turnedDown;
@@ -176,7 +176,7 @@ VESMAR_SSE2_TARGET inline std::uint32_t BlockHits(const char* at, std::size_t k,
   return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
 }
 
-// Scans with `Tests` byte tests from `point` on, two blocks a step. Stops at
+// Scans with `Tests` byte tests from `point` on, four blocks a step. Stops at
 // the first match (`found` its index), at the table's end, or, while fewer
 // than kMaxByteTests are tested, once candidates turned down come often
 // enough (`learnt` the position of the last one's first difference).
@@ -194,42 +194,44 @@ VESMAR_SSE2_TARGET ScanEnd ScanBlocks(const Search& search, ScanPoint& point, st
   std::uint32_t passed = point.passed;
   // Each byte lane counts at most one terminator a block: summed every 255
   // blocks at the latest, it never wraps.
-  constexpr std::size_t kStepsBetweenSums = 127;
+  constexpr std::size_t kStepsBetweenSums = 63;
   while (at < stop) {
     __m128i lanes = zero;
     const std::size_t left = static_cast<std::size_t>(stop - at);
-    const std::size_t steps = std::min(left / 32, kStepsBetweenSums);
-    const char* const runEnd = at + steps * 32;
-    // Blocks whose step may end past the table are taken one at a time.
+    const std::size_t steps = std::min(left / 64, kStepsBetweenSums);
+    const char* const runEnd = at + steps * 64;
+    // Blocks whose step would end past the table are taken one at a time.
     const std::size_t single = steps == 0 ? (left + 15) / 16 : 0;
-    for (; at < runEnd; at += 32) {
-      __m128i low, high;
-      std::uint32_t bits = BlockHits<Tests>(at, k, tests, low);
-      bits |= BlockHits<Tests>(at + 16, k, tests, high) << 16;
-      if (bits != 0) {
-        const Candidates seen = CheckCandidates(search, at, bits);
-        if (seen.match != nullptr) {
-          const std::uint32_t before = passed + SumLanes(lanes);
-          const char* start = seen.match;
-          found = start < at ? before - ZerosIn(start, at) : before + ZerosIn(at, start);
-          return ScanEnd::Found;
+    for (; at < runEnd; at += 64) {
+      __m128i t0, t1, t2, t3;
+      const std::uint32_t low =
+          BlockHits<Tests>(at, k, tests, t0) | BlockHits<Tests>(at + 16, k, tests, t1) << 16;
+      const std::uint32_t high =
+          BlockHits<Tests>(at + 32, k, tests, t2) | BlockHits<Tests>(at + 48, k, tests, t3) << 16;
+      lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, t0), t1);
+      lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, t2), t3);
+      if ((low | high) == 0) continue;
+      const Candidates seen = CheckCandidates(search, at, std::uint64_t{high} << 32 | low);
+      if (seen.match != nullptr) {
+        // The terminators before `at`: this step's are in `lanes` already.
+        const std::uint32_t before = passed + SumLanes(lanes) - ZerosIn(at, at + 64);
+        const char* start = seen.match;
+        found = start < at ? before - ZerosIn(start, at) : before + ZerosIn(at, start);
+        return ScanEnd::Found;
+      }
+      if (kMayLearn && seen.turnedDown != 0) {
+        const auto blocks = static_cast<std::size_t>(at - phase) / 16;
+        if (blocks >= kLearnPhase) {
+          phase = at;
+          turnedDown = 0;
         }
-        if (kMayLearn && seen.turnedDown != 0) {
-          const auto blocks = static_cast<std::size_t>(at - phase) / 16;
-          if (blocks >= kLearnPhase) {
-            phase = at;
-            turnedDown = 0;
-          }
-          turnedDown += seen.turnedDown;
-          if (turnedDown >= kLearnAfter && turnedDown * kLearnEvery >= blocks) {
-            lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, low), high);
-            point = {at + 32, passed + SumLanes(lanes)};
-            learnt = seen.difference;
-            return ScanEnd::Learnt;
-          }
+        turnedDown += seen.turnedDown;
+        if (turnedDown >= kLearnAfter && turnedDown * kLearnEvery >= blocks) {
+          point = {at + 64, passed + SumLanes(lanes)};
+          learnt = seen.difference;
+          return ScanEnd::Learnt;
         }
       }
-      lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, low), high);
     }
     for (std::size_t b = 0; b < single; ++b, at += 16) {
       __m128i terminators;
