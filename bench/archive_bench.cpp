@@ -175,11 +175,12 @@ void ListArchiveWide(benchmark::State& state) {
 // The floor of a listing: the same records, made once, copied into a fresh
 // host block each time.
 template <typename Record>
-void FillRecords(benchmark::State& state, bool wide) {
+void FillRecords(benchmark::State& state, const Archive& archive, std::uint32_t entries,
+                 bool wide) {
   std::vector<std::uint8_t> records;
   {
     void* list = nullptr;
-    const std::string& narrow = Listed().file->path();
+    const std::string& narrow = archive.file->path();
     const std::u16string widePath(narrow.begin(), narrow.end());
     const std::int32_t result = wide ? GetArchiveInfoW(widePath.c_str(), 0, 0, &list)
                                      : GetArchiveInfo(narrow.c_str(), 0, 0, &list);
@@ -188,7 +189,7 @@ void FillRecords(benchmark::State& state, bool wide) {
       return;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(list);
-    records.assign(bytes, bytes + (kListed + 1) * sizeof(Record));
+    records.assign(bytes, bytes + (std::size_t{entries} + 1) * sizeof(Record));
     LocalFree(list);
   }
   for (auto _ : state) {
@@ -201,11 +202,18 @@ void FillRecords(benchmark::State& state, bool wide) {
 }
 
 void FillAnsiRecords(benchmark::State& state) {
-  FillRecords<vesmar::FileInfoRecord>(state, false);
+  FillRecords<vesmar::FileInfoRecord>(state, Listed(), kListed, false);
 }
 
 void FillWideRecords(benchmark::State& state) {
-  FillRecords<vesmar::FileInfoRecordW>(state, true);
+  FillRecords<vesmar::FileInfoRecordW>(state, Listed(), kListed, true);
+}
+
+// The 100000-entry listing's 42.8 MB: past glibc's largest mapping threshold,
+// so each block is freshly mapped and every page faults on first touch.
+void FillManyRecords(benchmark::State& state) {
+  FillRecords<vesmar::FileInfoRecord>(state, ManyNamed(), kEntries, false);
+  state.counters.erase("record_bytes");
 }
 
 void DescribeLastEntry(benchmark::State& state) {
@@ -234,6 +242,10 @@ BENCHMARK(DescribeLastEntry)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchRaw)
     ->Name("pak_100000_named/GetFile raw entry 65535")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FillManyRecords)
+    ->Name("pak_100000_named/baseline copy the listing into a fresh block")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadIndexRegion, many, ManyNamed())
