@@ -6,15 +6,9 @@
 namespace vesmar {
 
 std::size_t EntryExtension(const std::uint8_t (&head)[kEntryHeadSize], char (&extension)[4]) {
-  if (std::memcmp(head, "OggS", 4) == 0 || std::memcmp(head, "OGGP", 4) == 0) {
-    std::memcpy(extension, "ogg", 3);
-    return 3;
-  }
-  std::size_t length = 0;
-  while (length < 4 && head[length] != 0) {
-    extension[length] = static_cast<char>(head[length]);
-    ++length;
-  }
+  std::uint32_t word = 0;
+  const std::size_t length = EntryExtensionWord(head, word);
+  std::memcpy(extension, &word, length);
   return length;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pak/entry_extension.h"
 #include "pak/entry_lookup.h"
 #include "pak/name_table.h"
 #include "pak/pak_index.h"
@@ -27,24 +28,6 @@ inline void FillMethod(const std::uint8_t (&entryHead)[kEntryHeadSize], std::uin
 }
 
 namespace naming_detail {
-
-// "ogg" for Ogg streams and OGGPAK-wrapped audio, else the first four bytes
-// up to a zero byte, as one word with zeros past its end. Returns the length
-// (0 to 4).
-inline std::size_t ExtensionOf(const std::uint8_t (&head)[kEntryHeadSize],
-                               std::uint32_t& extension) {
-  std::memcpy(&extension, head, 4);  // bytes in file order: little-endian on every target
-  if (std::memcmp(head, "OggS", 4) == 0 || std::memcmp(head, "OGGP", 4) == 0) {
-    std::memcpy(&extension, "ogg", 4);
-    return 3;
-  }
-  // The lowest zero byte ends it: flagged exactly, below any other.
-  const std::uint32_t zeros = (extension - 0x01010101u) & ~extension & 0x80808080u;
-  if (zeros == 0) return 4;
-  const auto length = static_cast<std::size_t>(std::countr_zero(zeros) >> 3);
-  extension &= (std::uint32_t{1} << (length * 8)) - 1;
-  return length;
-}
 
 // "%05u" of an entry number (1 to 100000), without printf's cost per call.
 inline std::size_t FormatEntryNumber(std::uint32_t number, char* text) {
@@ -115,7 +98,7 @@ inline std::size_t FormListedName(const PakIndex& index, std::uint32_t i, const 
     length = naming_detail::FormatEntryNumber(i + 1, fileName);
   }
   std::uint32_t extension = 0;
-  const std::size_t extensionLength = naming_detail::ExtensionOf(entryHead, extension);
+  const std::size_t extensionLength = EntryExtensionWord(entryHead, extension);
   if (length + 1 + extensionLength + 1 > kRecordNameSize) return length;  // listed as stored
   fileName[length] = '.';
   // The whole word where it fits, zeros and all; else the extension alone.
