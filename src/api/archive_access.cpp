@@ -9,7 +9,6 @@
 #include "composite/virtual_entry.h"
 #include "pak/buffered_reader.h"
 #include "pak/entry_lookup.h"
-#include "pak/name_table.h"
 #include "platform/utf_text.h"
 #include "plugin/entry_naming.h"
 #include "plugin/file_info_record.h"
@@ -43,8 +42,7 @@ bool ListEntries(Archive& archive, std::string& error) {
   }
   archive.entries.resize(count);
   BufferedReader reader(archive.file->Get(), kHeadWindow, 0);
-  const bool named = PakHasNames(index);
-  NameWalk names(PakNameTable(index));
+  const char* stored = PakHasNames(index) ? PakNameTable(index) : nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t head[kEntryHeadSize];
     reader.MoveTo(PakEntryOffset(index, i));
@@ -60,8 +58,7 @@ bool ListEntries(Archive& archive, std::string& error) {
     entry.dataAt =
         PakEntryOffset(index, i) + (IsWrappedAudio(head, entry.storedSize) ? kOggPakHeadSize : 0);
     char listed[kRecordNameSize] = {};
-    FormListedName(index, i, named ? names.Next() : std::string_view(), head, listed);
-    entry.listedName.assign(listed, strnlen(listed, sizeof listed));
+    entry.listedName.assign(listed, FormListedName(index, i, stored, head, listed));
     entry.name = Utf8Name(entry.listedName);
     entry.picture = IsCzMethod(entry.method);
   }
