@@ -95,9 +95,9 @@ struct ByteTests {
   int count = 0;
 };
 
-// A test is learnt once candidates turned down come at least once every
-// kLearnEvery blocks over the last kLearnAfter of them: cheaper then than
-// the candidates it spares.
+// A test is learnt once kLearnAfter candidates have been turned down, one
+// every kLearnEvery blocks or more often, since the tally last started
+// afresh: then it costs less than the candidates it spares.
 constexpr unsigned kLearnEvery = 16;
 constexpr unsigned kLearnAfter = 32;
 constexpr unsigned kLearnPhase = 1024;  // blocks after which the tally starts afresh
