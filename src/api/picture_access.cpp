@@ -158,7 +158,7 @@ bool RgbaFromDib(const Dib& dib, RgbaPicture& out) {
   const std::uint16_t bits = DibBitsPerPixel(dib);
   const std::int32_t width = DibWidth(dib);
   const std::int32_t height = DibHeight(dib);
-  if ((bits != 24 && bits != 32) || width <= 0 || height == 0) return false;
+  if (!IsDibDepth(bits) || width <= 0 || height == 0) return false;
   const bool bottomUp = height > 0;
   const std::uint32_t rows = bottomUp ? static_cast<std::uint32_t>(height)
                                       : static_cast<std::uint32_t>(-std::int64_t{height});

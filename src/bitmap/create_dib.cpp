@@ -11,7 +11,7 @@ namespace vesmar {
 bool CreateDib(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height, bool fill,
                std::uint8_t fillByte, Dib& out) {
   out.block.Reset();
-  if (bitsPerPixel != 24 && bitsPerPixel != 32) return FailWith(FailureReason::UndrawableDepth);
+  if (!IsDibDepth(bitsPerPixel)) return FailWith(FailureReason::UndrawableDepth);
   if (width < 1 || height < 1) return FailWith(FailureReason::BitmapEmpty);
   if (width > kDibMaxSide || height > kDibMaxSide) return FailWith(FailureReason::BitmapTooLarge);
   // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.

@@ -28,6 +28,11 @@ struct FillRect {
   std::int32_t height = 0;
 };
 
+// The depths a Dib holds and every bitmap operation and placement works in.
+constexpr bool IsDibDepth(std::int64_t bitsPerPixel) {
+  return bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
 // Bytes in one row of pixels: ((width * bitsPerPixel + 31) / 32) * 4, in 64
 // bits so that no width can wrap it.
 std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel);

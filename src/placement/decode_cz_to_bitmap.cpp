@@ -33,7 +33,7 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   std::int64_t depth = DecodedDepthOf(header);
   if (canvas.depth != 0) depth = canvas.depth;
   // Only 24 and 32 bits can be drawn; refuse others before allocating.
-  if (depth != 24 && depth != 32) return FailCode(FailureReason::UndrawableDepth, Failure);
+  if (!IsDibDepth(depth)) return FailCode(FailureReason::UndrawableDepth, Failure);
 
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
