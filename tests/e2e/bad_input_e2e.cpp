@@ -189,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"extract", "a.pak", "--jobs", "0"}, "--jobs takes"},
                       UsageCase{{"extract", "a.pak", "-j"}, "needs a value"},
                       UsageCase{{"list", "a.pak", "--png"}, "unknown option"},
-                      UsageCase{{"picture"}, "exactly one FILE"}));
+                      UsageCase{{"picture"}, "exactly one FILE"},
+                      // Both commands that write files read -k and --overwrite alike.
+                      UsageCase{{"extract", "a.pak", "-k", "--overwrite"},
+                                "-k (keep old files) and --overwrite cannot be used together"},
+                      UsageCase{{"picture", "a.cz", "--overwrite", "-k"},
+                                "-k (keep old files) and --overwrite cannot be used together"}));
 
 TEST(Help, EveryCommandHasIt) {
   for (const char* command : {"info", "list", "extract", "picture"}) {
