@@ -157,6 +157,7 @@ TEST(NameCodec, EncodeRefusesCharactersWithoutCode) {
       u"\uF8F0",                                     // other converters' stand-in for byte 0xA0
       u"\uE758",                                     // one past the user-defined area
       u"\uF77F",                                     // just below the carried-byte range
+      u"\uF800",                                     // just above it (not byte 0x100, nor 0x00)
       std::u16string{u'a', char16_t{0xD800}, u'b'},  // lone surrogate
       u"\U0001F600",                                 // outside the BMP
       u"\u00E9",                                     // Latin-1 letter with no code page 932 code
