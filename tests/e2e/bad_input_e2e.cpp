@@ -148,6 +148,49 @@ TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
   EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"good.bmp"}));
 }
 
+// -k keeps an existing output without asking the plug-in anything, so an
+// entry it could not convert is kept, not failed; without -k the same entry
+// is asked for, fails, and still leaves the existing file as it was.
+TEST(BadInput, KeptOutputsAreNeverAskedFor) {
+  kit::CzImage unreadable;  // CZ2: the plug-in fails every conversion of it
+  unreadable.format = 2;
+  unreadable.width = 4;
+  unreadable.height = 4;
+  unreadable.bpp = 24;
+  kit::PakPlan plan;
+  plan.entries.push_back({"broken", kit::WriteCz(unreadable), {}, {}});
+  ScratchDir dir;
+  WriteFile(dir / "mixed.pak", kit::BuildPak(plan));
+  WriteFile(dir / "broken.cz", kit::WriteCz(unreadable));
+  struct Case {
+    std::vector<std::string> flags;
+    int status;
+    const char* extractSays;  // on stdout when the status is 0, else on stderr
+    const char* pictureSays;  // on stderr
+  };
+  for (const Case& c : {Case{{"-k"}, 0, "1 existing file kept", "exists; not replaced (-k)"},
+                        Case{{}, 1, "broken.CZ2: extraction failed", "cannot decode"}}) {
+    const std::string mode = c.flags.empty() ? "default" : c.flags[0];
+    WriteFile(dir / "out/broken.bmp", kit::Bytes("mine"));
+    std::vector<std::string> extract = {"extract", dir / "mixed.pak", "-o", dir / "out", "--as",
+                                        "bmpA"};
+    extract.insert(extract.end(), c.flags.begin(), c.flags.end());
+    CliResult r = RunVesmar(extract);
+    EXPECT_EQ(r.status, c.status) << mode << ": " << r.err;
+    EXPECT_TRUE(Contains(c.status == 0 ? r.out : r.err, c.extractSays))
+        << mode << ": " << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir / "out/broken.bmp"), kit::Bytes("mine")) << mode;
+
+    std::vector<std::string> picture = {"picture", dir / "broken.cz", "-o", dir / "out/broken.bmp"};
+    picture.insert(picture.end(), c.flags.begin(), c.flags.end());
+    CliResult p = RunVesmar(picture);
+    EXPECT_EQ(p.status, 1) << mode;
+    EXPECT_TRUE(Contains(p.err, c.pictureSays)) << mode << ": " << p.err;
+    EXPECT_EQ(ReadFile(dir / "out/broken.bmp"), kit::Bytes("mine")) << mode;
+    EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"broken.bmp"})) << mode;
+  }
+}
+
 // A final name that cannot be taken (a directory stands there): the write
 // fails cleanly, the temporary file is gone, the directory untouched.
 TEST(BadInput, UnwritableOutputLeavesNoPartialFile) {
