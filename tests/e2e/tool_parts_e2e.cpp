@@ -211,6 +211,22 @@ TEST(TemporaryName, HiddenBoundedAndNeverSplitsACharacter) {
   EXPECT_NE(TemporaryNameFor("x", 1), TemporaryNameFor("x", 2));
 }
 
+// The hidden name is "." + NAME + ".XXXXXXXXXXXX" + ".vesmar-part": a name of
+// 229 bytes fits whole into 255, one of 230 or more loses what does not fit.
+TEST(TemporaryName, TheDotCountsTowardsTheLimit) {
+  struct Case {
+    std::size_t length;
+    std::size_t kept;
+  };
+  for (const Case& c : {Case{228, 228}, Case{229, 229}, Case{230, 229}, Case{300, 229}}) {
+    const std::string finalName(c.length, 'n');
+    const std::string name = TemporaryNameFor(finalName, 7);
+    EXPECT_EQ(name.size(), 1 + c.kept + 13 + 12) << c.length;
+    EXPECT_EQ(name.substr(0, 1 + c.kept), "." + finalName.substr(0, c.kept)) << c.length;
+    EXPECT_TRUE(IsTemporaryName(name)) << c.length;
+  }
+}
+
 TEST(TemporaryName, TheSweepKnowsOnlyTheShapeItGives) {
   std::string japanese;
   for (int i = 0; i < 100; ++i) japanese += "\xe3\x83\x86";
