@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +89,34 @@ TEST(MemoryBudget, NeverMoreInFlightThanTheLimitAndBigOnesRunAlone) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_LE(most.load(), 3);
   EXPECT_LE(small.PeakInFlight(), 100u);
+}
+
+// The limit admits reservations that fill it exactly: with 60 of 90 held, a
+// third 30 goes ahead at once (the wait below only keeps a fault from hanging
+// the run); with 60 of 89 held, it waits until one is given back.
+TEST(MemoryBudget, AReservationThatFillsTheBudgetExactlyGoesAhead) {
+  struct Case {
+    std::uint64_t limit;
+    bool third;  // whether the third reservation is admitted beside the first two
+  };
+  for (const Case& c : {Case{90, true}, Case{89, false}}) {
+    MemoryBudget budget(c.limit);
+    budget.Acquire(30);
+    budget.Acquire(30);
+    std::promise<void> admitted;
+    std::future<void> third = admitted.get_future();
+    std::thread waiter([&] {
+      budget.Acquire(30);
+      admitted.set_value();
+    });
+    const std::chrono::milliseconds patience(c.third ? 30000 : 200);
+    EXPECT_EQ(third.wait_for(patience) == std::future_status::ready, c.third) << c.limit;
+    budget.Release(30);  // lets a waiting third in
+    waiter.join();
+    EXPECT_EQ(budget.PeakInFlight(), c.third ? 90u : 60u) << c.limit;
+    budget.Release(30);
+    budget.Release(30);
+  }
 }
 
 TEST(MemoryBudget, DefaultIsAQuarterOfMemoryWithinBounds) {
