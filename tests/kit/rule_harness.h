@@ -234,6 +234,22 @@ inline void PrintTo(const RuleCase& c, std::ostream* os) {
   *os << CaseLabel(c);
 }
 
+// The one row-case check of every title: `function` on the case's request
+// (a header with its bounds) in `archive`, whose probes the rules look up;
+// whether it matched and Describe() of the record must be the case's. The
+// record is returned for a title's own further checks.
+inline vesmar::CompositionRule ExpectRowCase(RuleFunction function, vesmar::TitleProfile profile,
+                                             const OpenArchive& archive, const RuleCase& c) {
+  EXPECT_TRUE(archive.loaded);
+  vesmar::CompositionRule rule;
+  const bool matched =
+      RunRuleInto(function, profile, archive, c.name, c.path,
+                  RuleHeader(c.boundsWidth, c.boundsHeight), c.virtualNumber, rule);
+  EXPECT_EQ(matched, c.matched);
+  EXPECT_EQ(Describe(rule), c.rule);
+  return rule;
+}
+
 // For INSTANTIATE_TEST_SUITE_P: one readable, unique test name per case.
 inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {
   return CaseLabel(param.param);
