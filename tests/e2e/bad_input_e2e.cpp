@@ -10,6 +10,7 @@
 #include "cli_run.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 
 namespace e2e {
 namespace {
@@ -237,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"extract", "a.pak", "-k", "--overwrite"},
                                 "-k (keep old files) and --overwrite cannot be used together"},
                       UsageCase{{"picture", "a.cz", "--overwrite", "-k"},
-                                "-k (keep old files) and --overwrite cannot be used together"}));
+                                "-k (keep old files) and --overwrite cannot be used together"}),
+    kit::NamedBy([](const UsageCase& c) {
+      std::string name = "vesmar";
+      for (const std::string& arg : c.args) name += kit::NameOf("_", arg);
+      return name;
+    }));
 
 TEST(Help, EveryCommandHasIt) {
   for (const char* command : {"info", "list", "extract", "picture"}) {

@@ -8,6 +8,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "platform/host_memory.h"
 #include "plugin/exports.h"
 
@@ -119,12 +120,12 @@ TEST_P(LongStoredNames, ExtensionOnlyWhenItFitsInTheField) {
   EXPECT_EQ(kit::NameOf(listing.records[1]), "next.CZ3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongStoredNames,
-                         ::testing::Values(LongNameCase{194, "RIFF", true},
-                                           LongNameCase{195, "RIFF", false},
-                                           LongNameCase{195, "OggS", true},
-                                           LongNameCase{196, "OggS", false},
-                                           LongNameCase{199, "RIFF", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LongStoredNames,
+    ::testing::Values(LongNameCase{194, "RIFF", true}, LongNameCase{195, "RIFF", false},
+                      LongNameCase{195, "OggS", true}, LongNameCase{196, "OggS", false},
+                      LongNameCase{199, "RIFF", false}),
+    kit::NamedBy([](const LongNameCase& c) { return kit::NameOf(c.length, "_bytes_", c.head); }));
 
 TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
   // Entries larger than any read-ahead, and a table out of data order.

@@ -11,6 +11,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "kit/wide_host_calls.h"
 #include "platform/host_memory.h"
 #include "plugin/entry_position.h"
@@ -123,7 +124,8 @@ TEST_P(BothFamilies, ListingsAgreeAndEveryWideNameFindsItsEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, BothFamilies, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, BothFamilies, ::testing::Bool(),
+                         kit::NamedBy(kit::NamesOrNumbers));
 
 TEST(WideFileInfo, SuffixesMarkTheDecodedNameAsTheAnsiOnesDo) {
   kit::TempFile file(kit::BuildPak(NamedPlan()), ".pak");
