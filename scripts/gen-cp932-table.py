@@ -76,7 +76,13 @@ def main():
     w("const std::uint16_t kCp932ByCharacter[kCp932CharacterCount] = {\n")
     for start in range(0, len(by_character), 12):
         w("    " + " ".join(f"{i}," for _, i in by_character[start:start + 12]) + "\n")
-    w("};\n// clang-format on\n\n")
+    w("};\n\n")
+    # The rows above follow LEADS; the header's row layout must be the same.
+    ends = [row for row, lead in enumerate(LEADS) if lead - 1 not in LEADS or lead + 1 not in LEADS]
+    checks = "".join(f" &&\n              Cp932LeadOfRow({row}) == 0x{LEADS[row]:02X}" for row in ends)
+    w(f"static_assert(kCp932LeadCount == {len(LEADS)}{checks},\n")
+    w("              \"the rows of cp932_table.h are laid out otherwise\");\n")
+    w("// clang-format on\n\n")
     w(f"static_assert(kCp932CharacterCount == {len(by_character)}, \"cp932_table.h is out of date\");\n\n")
     w("}  // namespace vesmar\n")
     sys.stderr.write(f"{len(by_character)} characters, {len(pairs) - len(kept)} duplicates left out\n")

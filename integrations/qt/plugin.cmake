@@ -28,7 +28,7 @@ if(VESMAR_TESTS AND TARGET vesmar_samples)
     VESMAR_E2E_SAMPLES="${CMAKE_BINARY_DIR}/tests/e2e/samples"
     VESMAR_MAKE_SAMPLES="$<TARGET_FILE:make_samples>"
     VESMAR_QT_PLUGIN_PATH="${CMAKE_CURRENT_BINARY_DIR}/plugins")
-  gtest_discover_tests(${test} DISCOVERY_TIMEOUT 60 TEST_PREFIX "qt${VESMAR_QT}."
+  gtest_discover_tests(${test} DISCOVERY_TIMEOUT 60 TEST_PREFIX "qt${VESMAR_QT}." NO_PRETTY_VALUES
                        PROPERTIES FIXTURES_REQUIRED e2e_samples)
 endif()
 

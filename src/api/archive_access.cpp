@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "api/api_guard.h"
 #include "composite/virtual_entry.h"
 #include "pak/buffered_reader.h"
 #include "pak/entry_lookup.h"
@@ -87,54 +88,67 @@ void FindVirtualPictures(Archive& archive) {
 }  // namespace
 
 bool OpenArchive(const std::string& path, Archive& archive, std::string& error) {
-  archive = Archive{};
-  Archive opened;
-  opened.path = path;
-  opened.file = std::make_unique<ScopedFile>(OpenFileForRead(path.c_str()));
-  if (!opened.file->IsOpen()) {
-    error = "cannot open the archive";
-    return false;
-  }
-  if (!GetFileSize64(opened.file->Get(), opened.fileSize)) {
-    error = "cannot read the archive's size";
-    return false;
-  }
-  if (!LoadPakIndex(opened.file->Get(), opened.index)) {
-    error = "not an archive this plug-in reads (its index does not load)";
-    return false;
-  }
-  if (!ListEntries(opened, error)) return false;
-  FindVirtualPictures(opened);
-  archive = std::move(opened);
-  return true;
+  return GuardApi(
+      &error, [&] { archive = Archive{}; },
+      [&] {
+        Archive opened;
+        opened.path = path;
+        opened.file = std::make_unique<ScopedFile>(OpenFileForRead(path.c_str()));
+        if (!opened.file->IsOpen()) {
+          error = "cannot open the archive";
+          return false;
+        }
+        if (!GetFileSize64(opened.file->Get(), opened.fileSize)) {
+          error = "cannot read the archive's size";
+          return false;
+        }
+        if (!LoadPakIndex(opened.file->Get(), opened.index)) {
+          error = "not an archive this plug-in reads (its index does not load)";
+          return false;
+        }
+        if (!ListEntries(opened, error)) return false;
+        FindVirtualPictures(opened);
+        archive = std::move(opened);
+        return true;
+      });
 }
 
 bool ReadEntryBytes(const Archive& archive, std::uint32_t i, std::uint64_t offset, void* buffer,
                     std::uint32_t count, std::uint32_t& got) {
-  got = 0;
-  if (!archive.file || i >= archive.entries.size()) return false;
-  const ArchiveEntry& entry = archive.entries[i];
-  if (offset >= entry.size) return true;
-  const auto length =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(count, entry.size - offset));
-  // GetFile refuses an entry whose bytes run past the file, so every range of it fails.
-  if (!RangeInFile(entry.dataAt, entry.size, archive.fileSize)) return false;
-  if (!ReadAtOffset(archive.file->Get(), entry.dataAt + offset, buffer, length)) return false;
-  got = length;
-  return true;
+  return GuardApi(
+      nullptr, [&] { got = 0; },
+      [&] {
+        if (!archive.file || i >= archive.entries.size()) return false;
+        const ArchiveEntry& entry = archive.entries[i];
+        if (offset >= entry.size) return true;
+        const auto length =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(count, entry.size - offset));
+        // GetFile refuses an entry whose bytes run past the file, so every range of it fails.
+        if (!RangeInFile(entry.dataAt, entry.size, archive.fileSize)) return false;
+        if (!ReadAtOffset(archive.file->Get(), entry.dataAt + offset, buffer, length)) return false;
+        got = length;
+        return true;
+      });
 }
 
 bool ReadWholeEntry(const Archive& archive, std::uint32_t i, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  if (i >= archive.entries.size()) return false;
-  std::vector<std::uint8_t> read(archive.entries[i].size);
-  std::uint32_t got = 0;
-  if (!ReadEntryBytes(archive, i, 0, read.data(), static_cast<std::uint32_t>(read.size()), got) ||
-      got != read.size()) {
-    return false;
-  }
-  bytes = std::move(read);
-  return true;
+  return GuardApi(
+      nullptr, [&] { bytes.clear(); },
+      [&] {
+        if (i >= archive.entries.size()) return false;
+        // The claimed size must be in the file before it is worth allocating for.
+        const ArchiveEntry& entry = archive.entries[i];
+        if (!RangeInFile(entry.dataAt, entry.size, archive.fileSize)) return false;
+        std::vector<std::uint8_t> read(entry.size);
+        std::uint32_t got = 0;
+        if (!ReadEntryBytes(archive, i, 0, read.data(), static_cast<std::uint32_t>(read.size()),
+                            got) ||
+            got != read.size()) {
+          return false;
+        }
+        bytes = std::move(read);
+        return true;
+      });
 }
 
 }  // namespace vesmar::api

@@ -29,6 +29,11 @@ struct FillRect {
   std::int32_t height = 0;
 };
 
+// The depths a Dib holds and every bitmap operation and placement works in.
+constexpr bool IsDibDepth(std::int64_t bitsPerPixel) {
+  return bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
 // Bytes in one row of pixels: ((width * bitsPerPixel + 31) / 32) * 4, in 64
 // bits so that no width can wrap it.
 inline std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel) {
@@ -40,7 +45,7 @@ inline std::uint64_t DibStride(std::uint64_t width, std::uint32_t bitsPerPixel) 
 inline bool NewDibImageSize(std::uint16_t bitsPerPixel, std::uint32_t width, std::uint32_t height,
                             std::uint32_t& imageSize) {
   imageSize = 0;
-  if (bitsPerPixel != 24 && bitsPerPixel != 32) return FailWith(FailureReason::UndrawableDepth);
+  if (!IsDibDepth(bitsPerPixel)) return FailWith(FailureReason::UndrawableDepth);
   if (width < 1 || height < 1) return FailWith(FailureReason::BitmapEmpty);
   if (width > kDibMaxSide || height > kDibMaxSide) return FailWith(FailureReason::BitmapTooLarge);
   // At most 20000 * 20000 * 4 + 54 bytes, which fits 32 bits.

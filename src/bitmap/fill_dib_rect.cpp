@@ -10,7 +10,7 @@ bool FillDibRect(Dib& dib, const FillRect& rect) {
   if (!DibLayoutFits(dib)) return false;
   const std::int32_t pictureHeight = DibHeight(dib);
   const std::uint16_t bits = DibBitsPerPixel(dib);
-  if (pictureHeight < 0 || (bits != 24 && bits != 32)) return false;
+  if (pictureHeight < 0 || !IsDibDepth(bits)) return false;
   if (rect.width <= 0 || rect.height <= 0) return false;
   const std::int32_t pictureWidth = DibWidth(dib);
   // 64-bit edges: x + width may not fit 32 bits.

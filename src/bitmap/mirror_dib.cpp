@@ -9,7 +9,7 @@ namespace vesmar {
 void MirrorDibHorizontal(Dib& dib) {
   if (!DibLayoutFits(dib)) return;
   const std::uint16_t bits = DibBitsPerPixel(dib);
-  if (bits != 24 && bits != 32) return;
+  if (!IsDibDepth(bits)) return;
   const std::uint32_t width = static_cast<std::uint32_t>(DibWidth(dib));
   const std::int64_t height = DibHeight(dib);
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);

@@ -35,10 +35,6 @@ void ScaleRows(const ScaleJob& job) {
   }
 }
 
-bool IsDibDepth(std::uint16_t bits) {
-  return bits == 24 || bits == 32;
-}
-
 }  // namespace
 
 bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t srcX,

@@ -19,12 +19,7 @@ bool ReadCzBlockTable(const std::uint8_t* data, std::size_t length, std::size_t&
   if (!BytesRemain(data, length, position, 8 * std::uint64_t{blockCount})) {
     return FailWith(FailureReason::CzBlockTableCut);
   }
-  try {
-    table.blocks.resize(blockCount);
-  } catch (...) {
-    table = {};
-    return FailWith(FailureReason::OutOfMemory);
-  }
+  table.blocks.resize(blockCount);
   for (CzBlock& block : table.blocks) {
     if (!ReadU32Le(data, length, position, block.codeCount) ||
         !ReadU32Le(data, length, position, block.rawSize)) {

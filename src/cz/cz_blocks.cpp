@@ -13,29 +13,48 @@
 namespace vesmar {
 namespace {
 
+// Where a walk over the blocks stands: the bytes decoded so far and where the
+// next block's codes start.
+struct BlockWalk {
+  std::uint64_t produced = 0;
+  std::uint64_t codesAt = 0;
+};
+
+// The one rule for where decoding stops: the next block is decoded when it
+// stays within the total, has codes, finds all of them in the input and
+// produces bytes; anything else ends the payload there. The check before
+// allocating and the decode itself both walk by it.
+bool DecodesNext(const CzBlock& block, const BlockWalk& walk, std::size_t length,
+                 std::uint32_t totalRawSize) {
+  if (walk.produced + block.rawSize > totalRawSize || block.codeCount == 0) return false;
+  // ReadBounded's check without the copy: the decode reads the codes in place.
+  const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
+  if (walk.codesAt > length || codeBytes > length - walk.codesAt) return false;
+  return block.rawSize != 0;
+}
+
+void StepPast(const CzBlock& block, BlockWalk& walk) {
+  walk.codesAt += 2 * std::uint64_t{block.codeCount};
+  walk.produced += block.rawSize;
+}
+
 // Walks the blocks the way decoding will and says whether the regions reached
-// before the first stop add up to the total. Stops: a block overrunning the
-// total, no codes, codes missing from the input, or a raw size of 0. A block
-// that claims more than its codes can produce makes the payload fail.
-// `mostCodes` is the largest code count among the blocks that will be decoded.
+// before the first stop add up to the total. A block that claims more than
+// its codes can produce makes the payload fail. `mostCodes` is the largest
+// code count among the blocks that will be decoded.
 bool BlocksCanSucceed(std::size_t length, const CzBlockTable& table, std::size_t position,
                       std::uint32_t& mostCodes) {
   mostCodes = 0;
-  std::uint64_t produced = 0;
-  std::uint64_t codeBytesAt = position;
+  BlockWalk walk{0, position};
   for (const CzBlock& block : table.blocks) {
-    if (produced + block.rawSize > table.totalRawSize || block.codeCount == 0) break;
-    const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
-    if (codeBytesAt > length || codeBytes > length - codeBytesAt) break;
-    if (block.rawSize == 0) break;
+    if (!DecodesNext(block, walk, length, table.totalRawSize)) break;
     if (block.rawSize > LzwMaxOutput(block.codeCount)) {
       return FailWith(FailureReason::CzBlockOverclaims);
     }
     mostCodes = std::max(mostCodes, block.codeCount);
-    codeBytesAt += codeBytes;
-    produced += block.rawSize;
+    StepPast(block, walk);
   }
-  return produced == table.totalRawSize || FailWith(FailureReason::CzBlocksShort);
+  return walk.produced == table.totalRawSize || FailWith(FailureReason::CzBlocksShort);
 }
 
 }  // namespace
@@ -66,20 +85,19 @@ bool DecodeCzBlocks(const std::uint8_t* data, std::size_t length, const CzBlockT
   if (!AllocateCzBuffer(layout.size, false, buffer)) return false;
   std::uint8_t* const base = buffer.bytes.get();
   LzwEntry* const entries = new (base + layout.entriesAt) LzwEntry[layout.entryCount];
-  std::uint32_t produced = 0;
+  BlockWalk walk{0, position};
   for (const CzBlock& block : table.blocks) {
-    if (std::uint64_t{produced} + block.rawSize > table.totalRawSize || block.codeCount == 0) break;
-    // The codes are read in place; ReadBounded's check without the copy.
-    const std::uint64_t codeBytes = 2 * std::uint64_t{block.codeCount};
-    if (position > length || codeBytes > length - position) break;
-    if (block.rawSize == 0) break;
-    const std::uint32_t filled = DecodeLzwRegion(data + position, block.codeCount, block.rawSize,
+    if (!DecodesNext(block, walk, length, table.totalRawSize)) break;
+    // The walk stays within totalRawSize and the input, so both fit their types.
+    const auto produced = static_cast<std::uint32_t>(walk.produced);
+    const auto codesAt = static_cast<std::size_t>(walk.codesAt);
+    const std::uint32_t filled = DecodeLzwRegion(data + codesAt, block.codeCount, block.rawSize,
                                                  base, produced, seedOffset, entries);
     std::memset(base + produced + filled, 0, block.rawSize - filled);
-    position += static_cast<std::size_t>(codeBytes);
-    produced += block.rawSize;
+    StepPast(block, walk);
   }
-  if (produced != table.totalRawSize) return FailWith(FailureReason::CzBlocksShort);
+  position = static_cast<std::size_t>(walk.codesAt);
+  if (walk.produced != table.totalRawSize) return FailWith(FailureReason::CzBlocksShort);
   buffer.size = table.totalRawSize;  // the seed and dictionary behind the pixels are not theirs
   output = std::move(buffer);
   return true;

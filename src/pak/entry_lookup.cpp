@@ -4,7 +4,6 @@
 // size, and only the entry found has its head actually read.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string_view>
 
 #include "pak/entry_lookup.h"
@@ -69,13 +68,9 @@ bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
   // The claimed size must be in the file before it is worth allocating for.
   if (!GetFileSize64(file, fileSize)) return FailWith(FailureReason::CannotRead);
   if (!RangeInFile(offset, size, fileSize)) return FailWith(FailureReason::EntryPastEnd);
-  try {
-    std::vector<std::uint8_t> data(size);
-    if (!ReadAtOffset(file, offset, data.data(), size)) return FailWith(FailureReason::CannotRead);
-    bytes = std::move(data);
-  } catch (const std::bad_alloc&) {
-    return FailWith(FailureReason::OutOfMemory);
-  }
+  std::vector<std::uint8_t> data(size);
+  if (!ReadAtOffset(file, offset, data.data(), size)) return FailWith(FailureReason::CannotRead);
+  bytes = std::move(data);
   entryIndex = found;
   return true;
 }

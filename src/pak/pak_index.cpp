@@ -4,7 +4,6 @@
 // refused are those of reading the index field by field.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "pak/buffered_reader.h"
 #include "pak/head_run.h"
@@ -187,14 +186,10 @@ bool LoadInto(FileHandle file, PakIndex& index) {
 
 bool LoadPakIndex(FileHandle file, PakIndex& index) {
   index = PakIndex{};
-  try {
-    PakIndex loaded;
-    if (!LoadInto(file, loaded)) return false;
-    index = std::move(loaded);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return FailWith(FailureReason::OutOfMemory);
-  }
+  PakIndex loaded;
+  if (!LoadInto(file, loaded)) return false;
+  index = std::move(loaded);
+  return true;
 }
 
 const char* PakEntryName(const PakIndex& index, std::uint32_t i) {

@@ -16,7 +16,7 @@ bool DecodedBitmapOf(const CzHeader& header, const CzCanvas& canvas, const CzPla
   std::int64_t depth = DecodedDepthOf(header);
   if (canvas.depth != 0) depth = canvas.depth;
   // Only 24 and 32 bits can be drawn.
-  if (depth != 24 && depth != 32) return FailWith(FailureReason::UndrawableDepth);
+  if (!IsDibDepth(depth)) return FailWith(FailureReason::UndrawableDepth);
 
   const CzPictureSize base = PictureSizeOf(header);
   std::uint64_t width = static_cast<std::uint32_t>(canvas.width);

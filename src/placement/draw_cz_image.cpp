@@ -54,7 +54,7 @@ bool DirectRows(const CzHeader& header, const PlaceRequest& request, AreaRows& a
   const CzFormat format = CzFormatOf(header.magic);
   const bool deltas =
       format == Cz4 || (format == Cz3 && (header.bitsPerPixel == 24 || header.bitsPerPixel == 32));
-  if (!deltas || !IsPlaceDepth(request.dstBpp)) return false;
+  if (!deltas || !IsDibDepth(request.dstBpp)) return false;
   if (request.srcBpp == 32 && request.blend != 0) return false;
   if (request.srcExtW != request.dstExtW || request.srcExtH != request.dstExtH) return false;
   UnscaledRect rect;

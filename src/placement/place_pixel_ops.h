@@ -43,8 +43,4 @@ inline void BlendPixel(const Sample* s, std::uint8_t* d) {
   }
 }
 
-inline bool IsPlaceDepth(std::uint16_t bits) {
-  return bits == 24 || bits == 32;
-}
-
 }  // namespace vesmar

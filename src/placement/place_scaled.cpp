@@ -122,7 +122,7 @@ void ScaleBlendRect(const ScaledJob& job) {
 
 bool ScaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) {
+  if (!IsDibDepth(request.srcBpp) || !IsDibDepth(request.dstBpp)) {
     return FailWith(FailureReason::UndrawableDepth);
   }
   ScaledJob job{};
@@ -137,7 +137,7 @@ bool ScaledCopy(const PlaceRequest& request) {
 
 bool ScaledBlend(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) {
+  if (request.srcBpp != 32 || !IsDibDepth(request.dstBpp)) {
     return FailWith(FailureReason::UndrawableDepth);
   }
   ScaledJob job{};

@@ -79,7 +79,7 @@ bool ClipUnscaledRect(const PlaceRequest& r, UnscaledRect& rect) {
 
 bool UnscaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (!IsPlaceDepth(request.srcBpp) || !IsPlaceDepth(request.dstBpp)) {
+  if (!IsDibDepth(request.srcBpp) || !IsDibDepth(request.dstBpp)) {
     return FailWith(FailureReason::UndrawableDepth);
   }
   UnscaledJob job{};
@@ -94,7 +94,7 @@ bool UnscaledCopy(const PlaceRequest& request) {
 
 bool UnscaledBlend(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (request.srcBpp != 32 || !IsPlaceDepth(request.dstBpp)) {
+  if (request.srcBpp != 32 || !IsDibDepth(request.dstBpp)) {
     return FailWith(FailureReason::UndrawableDepth);
   }
   UnscaledJob job{};

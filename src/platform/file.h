@@ -46,6 +46,15 @@ class ScopedFile {
   explicit ScopedFile(FileHandle file) : file_(file) {}
   ScopedFile(const ScopedFile&) = delete;
   ScopedFile& operator=(const ScopedFile&) = delete;
+  ScopedFile(ScopedFile&& other) noexcept : file_(other.file_) { other.file_ = kInvalidFile; }
+  ScopedFile& operator=(ScopedFile&& other) noexcept {
+    if (this != &other) {
+      if (file_ != kInvalidFile) CloseFile(file_);
+      file_ = other.file_;
+      other.file_ = kInvalidFile;
+    }
+    return *this;
+  }
   ~ScopedFile() {
     if (file_ != kInvalidFile) CloseFile(file_);
   }

@@ -5,13 +5,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vesmar {
 
-inline bool IsLeadByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+// Code page 932's lead bytes: two runs, the home of this fact for the case
+// folding here and the rows of the name codec's table.
+inline constexpr std::uint8_t kLeadRunOneFirst = 0x81;
+inline constexpr std::uint8_t kLeadRunOneLast = 0x9F;
+inline constexpr std::uint8_t kLeadRunTwoFirst = 0xE0;
+inline constexpr std::uint8_t kLeadRunTwoLast = 0xFC;
+
+constexpr bool IsLeadByte(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return (byte >= kLeadRunOneFirst && byte <= kLeadRunOneLast) ||
+         (byte >= kLeadRunTwoFirst && byte <= kLeadRunTwoLast);
 }
 
 // One byte that is a character of its own (or one byte of a text that has no

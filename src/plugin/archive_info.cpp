@@ -15,6 +15,7 @@
 #include "platform/result_code.h"
 #include "plugin/entry_naming.h"
 #include "plugin/entry_position.h"
+#include "plugin/export_guard.h"
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
@@ -122,27 +123,20 @@ extern "C" {
 VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfo(const char* source, SusieLongPtr,
                                                    std::uint32_t flags, void** listOut) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
-    return SettleFailure(
-        GetArchiveInfoBody<FileInfoRecord>(AnsiSource(source), true, flags, listOut));
-  } catch (...) {
-    if (listOut != nullptr) *listOut = nullptr;
-    return FailureFromException();
-  }
+  if (listOut != nullptr) *listOut = nullptr;
+  return GuardExport(kArchiveExportFailure, [&] {
+    return GetArchiveInfoBody<FileInfoRecord>(AnsiSource(source), true, flags, listOut);
+  });
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetArchiveInfoW(const SusieWideChar* source, SusieLongPtr,
                                                     std::uint32_t flags, void** listOut) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
+  if (listOut != nullptr) *listOut = nullptr;
+  return GuardExport(kArchiveExportFailure, [&] {
     SourcePath path;
     const bool valid = WideSource(source, path);
-    return SettleFailure(GetArchiveInfoBody<FileInfoRecordW>(path, valid, flags, listOut));
-  } catch (...) {
-    if (listOut != nullptr) *listOut = nullptr;
-    return FailureFromException();
-  }
+    return GetArchiveInfoBody<FileInfoRecordW>(path, valid, flags, listOut);
+  });
 }
 }

@@ -1802,6 +1802,13 @@ const std::uint16_t kCp932ByCharacter[kCp932CharacterCount] = {
     276, 277, 278, 279, 47, 34, 48, 32, 81, 82, 138, 16,
     10794, 79,
 };
+
+static_assert(kCp932LeadCount == 60 &&
+              Cp932LeadOfRow(0) == 0x81 &&
+              Cp932LeadOfRow(30) == 0x9F &&
+              Cp932LeadOfRow(31) == 0xE0 &&
+              Cp932LeadOfRow(59) == 0xFC,
+              "the rows of cp932_table.h are laid out otherwise");
 // clang-format on
 
 static_assert(kCp932CharacterCount == 9206, "cp932_table.h is out of date");

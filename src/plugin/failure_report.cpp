@@ -3,7 +3,6 @@
 #include "plugin/failure_report.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -43,16 +42,6 @@ std::int32_t SettleFailure(std::int32_t result) {
     RecordFailure(FailureReason::Unspecified);
   }
   return result;
-}
-
-std::int32_t FailureFromException() {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    RecordFailure(FailureReason::OutOfMemory);
-  } catch (...) {
-  }
-  return SettleFailure(Failure);
 }
 
 std::int32_t CopyFailureReason(char* buffer, std::int32_t capacity) {

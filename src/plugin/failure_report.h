@@ -19,10 +19,6 @@ inline void BeginExportCall() {
 // code keeps what was recorded, or records Unspecified when nothing was.
 std::int32_t SettleFailure(std::int32_t result);
 
-// For an export's catch (...): the caught exception's reason (memory for
-// std::bad_alloc), and Failure (8), settled.
-std::int32_t FailureFromException();
-
 // The reason's number; its text, subject filled in, into the buffer: at most
 // capacity - 1 units and a terminator (nothing when the buffer is null or the
 // capacity below 1). The W text has the subject decoded as stored names are.

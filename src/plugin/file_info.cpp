@@ -13,6 +13,7 @@
 #include "platform/result_code.h"
 #include "plugin/entry_naming.h"
 #include "plugin/entry_position.h"
+#include "plugin/export_guard.h"
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
@@ -157,23 +158,15 @@ VESMAR_API std::int32_t VESMAR_CALL GetFileInfo(const char* source, SusieLongPtr
                                                 const char* entryName, std::uint32_t flags,
                                                 void* recordOut) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
-    return SettleFailure(GetFileInfoBody(source, entryName, flags, recordOut));
-  } catch (...) {
-    return FailureFromException();
-  }
+  return GuardExport(kArchiveExportFailure,
+                     [&] { return GetFileInfoBody(source, entryName, flags, recordOut); });
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetFileInfoW(const SusieWideChar* source, SusieLongPtr,
                                                  const SusieWideChar* entryName,
                                                  std::uint32_t flags, void* recordOut) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
-    return SettleFailure(GetFileInfoWBody(source, entryName, flags, recordOut));
-  } catch (...) {
-    return FailureFromException();
-  }
+  return GuardExport(kArchiveExportFailure,
+                     [&] { return GetFileInfoWBody(source, entryName, flags, recordOut); });
 }
 }

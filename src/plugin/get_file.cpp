@@ -15,6 +15,7 @@
 #include "platform/host_memory.h"
 #include "platform/result_code.h"
 #include "plugin/entry_position.h"
+#include "plugin/export_guard.h"
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/raw_extraction.h"
@@ -133,25 +134,21 @@ VESMAR_API std::int32_t VESMAR_CALL GetFile(const char* source, SusieLongPtr pos
                                             void** dataOut, std::uint32_t flags, void*,
                                             SusieLongPtr) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
-    return SettleFailure(GetFileBody(AnsiSource(source), true, position, dataOut, flags));
-  } catch (...) {
-    return FailureFromException();  // nothing reached the host: dataOut was nulled first
-  }
+  if (dataOut != nullptr) *dataOut = nullptr;
+  return GuardExport(kArchiveExportFailure, [&] {
+    return GetFileBody(AnsiSource(source), true, position, dataOut, flags);
+  });
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetFileW(const SusieWideChar* source, SusieLongPtr position,
                                              void** dataOut, std::uint32_t flags, void*,
                                              SusieLongPtr) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
+  if (dataOut != nullptr) *dataOut = nullptr;
+  return GuardExport(kArchiveExportFailure, [&] {
     SourcePath path;
     const bool valid = WideSource(source, path);
-    return SettleFailure(GetFileBody(path, valid, position, dataOut, flags));
-  } catch (...) {
-    return FailureFromException();
-  }
+    return GetFileBody(path, valid, position, dataOut, flags);
+  });
 }
 }

@@ -2,6 +2,7 @@
 // probe. The file is never opened by name; the head comes from the host's
 // handle or memory.
 #include "platform/file.h"
+#include "plugin/export_guard.h"
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/host_head.h"
@@ -43,23 +44,17 @@ bool WideNameEndsInPak(const SusieWideChar* name) {
 extern "C" VESMAR_API std::int32_t VESMAR_CALL IsSupported(const char* filePath,
                                                            std::intptr_t headOrHandle) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
+  return GuardRecogniser([&] {
     if (headOrHandle == 0 || !LastDotSuffixIs(filePath, ".pak")) return 0;
     return ProbeHostHead(headOrHandle);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 extern "C" VESMAR_API std::int32_t VESMAR_CALL IsSupportedW(const SusieWideChar* filePath,
                                                             std::intptr_t headOrHandle) {
   using namespace vesmar;
-  BeginExportCall();
-  try {
+  return GuardRecogniser([&] {
     if (headOrHandle == 0 || !WideNameEndsInPak(filePath)) return 0;
     return ProbeHostHead(headOrHandle);
-  } catch (...) {
-    return 0;
-  }
+  });
 }

@@ -17,17 +17,6 @@ constexpr char16_t kHalfWidthFirst = u'\uFF61';  // byte 0xA1; 0xA1-0xDF are sin
 constexpr std::uint8_t kHalfWidthByteFirst = 0xA1;
 constexpr std::uint8_t kHalfWidthByteLast = 0xDF;
 
-// Row of a lead byte in kCp932DoubleByte, or -1 for a byte that leads nothing.
-constexpr int LeadRow(std::uint8_t byte) {
-  if (byte >= 0x81 && byte <= 0x9F) return byte - 0x81;
-  if (byte >= 0xE0 && byte <= 0xFC) return 31 + (byte - 0xE0);
-  return -1;
-}
-
-constexpr std::uint8_t LeadOfRow(std::size_t row) {
-  return static_cast<std::uint8_t>(row < 31 ? 0x81 + row : 0xE0 + (row - 31));
-}
-
 // The character of (lead, trail), or 0 when the pair does not decode.
 char16_t DoubleByteCharacter(int row, std::uint8_t trail) {
   if (trail < kCp932TrailFirst || trail > kCp932TrailLast) return 0;
@@ -69,7 +58,7 @@ std::size_t DecodeEntryNameInto(std::string_view bytes, char16_t* text) {
       *out++ = static_cast<char16_t>(kHalfWidthFirst + (byte - kHalfWidthByteFirst));
       continue;
     }
-    const int row = LeadRow(byte);
+    const int row = Cp932LeadRow(byte);
     if (row >= 0 && i < n) {
       const char16_t c = DoubleByteCharacter(row, static_cast<std::uint8_t>(bytes[i]));
       if (c != 0) {
@@ -112,7 +101,7 @@ bool EncodeEntryName(std::u16string_view text, std::string& bytes) {
         return false;
       }
       const std::size_t row = *found / kCp932TrailCount;
-      bytes.push_back(static_cast<char>(LeadOfRow(row)));
+      bytes.push_back(static_cast<char>(Cp932LeadOfRow(row)));
       bytes.push_back(static_cast<char>(kCp932TrailFirst + *found % kCp932TrailCount));
     }
   }

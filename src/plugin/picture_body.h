@@ -1,14 +1,13 @@
-// The bodies of the picture exports, shared by the archive plug-in's
+// The picture exports' answers, shared by the archive plug-in's
 // IsSupportedPicture / GetPicture(W) and the picture plug-in vesmarcz, so both
-// recognise and decode a loose CZ image with the same bits and codes. No
-// export lives here.
+// recognise and decode a loose CZ image with the same bits and codes, and
+// meet an exception the same way. No export lives here: each plug-in's
+// exports only pass their arguments on.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/result_code.h"
 #include "plugin/exports.h"
-#include "plugin/picture_info_record.h"
 
 namespace vesmar {
 
@@ -29,11 +28,12 @@ std::int32_t RecogniseCzHead(std::intptr_t headOrHandle);
 // both outputs null on every failure. 6 when the file cannot be opened or
 // read, 2 for an offset at or past its end, 4 when memory runs out, 8 for
 // anything else.
-ResultCode GetPictureBody(const PictureRequest& request, void** infoOut, void** pixelsOut);
+std::int32_t GetPictureBody(const PictureRequest& request, void** infoOut, void** pixelsOut);
 
-// Size and depth of the bitmap GetPictureBody would return, from the image's
-// header alone. The file codes are GetPictureBody's; 2 when the bytes do not
-// hold a whole CZ header.
-ResultCode GetPictureInfoBody(const PictureRequest& request, PictureInfoRecord& info);
+// Size and depth of the bitmap GetPictureBody would return, into the host's
+// PictureInfoRecord at `infoOut`, written only on success. Only the header is
+// read, from a file no byte beyond it. The file codes are GetPictureBody's;
+// 2 when the bytes do not hold a whole CZ header, 8 without a record.
+std::int32_t GetPictureInfoBody(const PictureRequest& request, void* infoOut);
 
 }  // namespace vesmar

@@ -11,6 +11,7 @@
 #include "kit/cz_writer.h"
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
+#include "kit/peak_memory.h"
 #include "kit/temp_file.h"
 
 namespace {
@@ -163,6 +164,25 @@ TEST(ArchiveAccess, AnEntryRunningPastTheFileFailsEveryRead) {
   std::vector<std::uint8_t> whole;
   EXPECT_FALSE(vesmar::api::ReadWholeEntry(archive, 0, whole));
   EXPECT_FALSE(vesmar::api::ReadEntryBytes(archive, 1, 0, buffer, 8, got));  // no such entry
+}
+
+// An entry claiming almost 4 GiB in a file of a few hundred bytes is refused
+// before anything is allocated for the claim.
+TEST(ArchiveAccess, AWholeEntryIsReadOnlyWhenTheFileHoldsIt) {
+  kit::PakPlan plan;
+  plan.entries = {{"huge", Text("a few bytes, and nothing like 4 GiB"), 0xFFFF0000u, {}}};
+  kit::TempFile file(kit::BuildPak(plan), "/huge.pak");
+  const std::string path = file.path();
+  const kit::MeasuredCall call = kit::RunMeasuringPeak([path]() -> std::int64_t {
+    Archive archive;
+    std::string error;
+    if (!vesmar::api::OpenArchive(path, archive, error)) return -1;
+    std::vector<std::uint8_t> whole;
+    return vesmar::api::ReadWholeEntry(archive, 0, whole) ? 1 : 0;
+  });
+  ASSERT_TRUE(call.completed);
+  EXPECT_EQ(call.result, 0);
+  EXPECT_LT(call.peakGrowth, 64 * kit::kMiB);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/temp_file.h"
 #include "plugin/exports.h"
 #include "plugin/picture_body.h"
+#include "plugin/picture_info_record.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_P(LoosePictureTest, IsGetPicturesBitmapAsRgba) {
   request.offsetOrSize = static_cast<SusieLongPtr>(cz.size());
   request.flags = 1;
   vesmar::PictureInfoRecord expected{};
-  ASSERT_EQ(vesmar::GetPictureInfoBody(request, expected), 0);
+  ASSERT_EQ(vesmar::GetPictureInfoBody(request, &expected), 0);
   vesmar::api::PictureHeaderInfo info;
   // The header alone is enough: no pixel data at all.
   ASSERT_TRUE(vesmar::api::PictureInfo(cz.data(), c.boundsWidth || c.cropWidth ? 28 : 15, info));

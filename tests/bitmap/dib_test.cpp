@@ -8,6 +8,7 @@
 
 #include "bitmap/dib.h"
 #include "kit/little_endian.h"
+#include "kit/test_names.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CreateDibRefuses,
                          testing::Values(BadCreate{16, 4, 4}, BadCreate{8, 4, 4},
                                          BadCreate{24, 0, 4}, BadCreate{24, 4, 0},
                                          BadCreate{32, 20001, 1}, BadCreate{32, 1, 20001},
-                                         BadCreate{24, 0xFFFFFFFFu, 1}));
+                                         BadCreate{24, 0xFFFFFFFFu, 1}),
+                         kit::NamedBy([](const BadCreate& c) {
+                           return kit::NameOf("bits", c.bits, "_", c.width, "x", c.height);
+                         }));
 
 TEST(CreateDib, AllocationFailureLeavesNothing) {
   const std::int64_t live = LiveHostBlocks();
@@ -131,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Rects, FillDibRectFails,
                          testing::Values(FillRect{1, 0, 0, 0, 1}, FillRect{1, 0, 0, 1, -1},
                                          FillRect{1, 8, 0, 4, 4}, FillRect{1, -4, 0, 4, 4},
                                          FillRect{1, 0, 4, 4, 4}, FillRect{1, 0, -2, 4, 2},
-                                         FillRect{1, INT32_MAX, 0, INT32_MAX, 1}));
+                                         FillRect{1, INT32_MAX, 0, INT32_MAX, 1}),
+                         kit::NamedBy([](const FillRect& r) {
+                           return kit::NameOf("at_", r.x, "_", r.y, "_size_", r.width, "x",
+                                              r.height);
+                         }));
 
 TEST(FillDibRect, RefusesAnAbsentDib) {
   Dib dib;
@@ -240,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{24, 32, 5, 3, 13, 11, 0, 0, 5, 3, 0, 0, 13, 11},
                     ScaleCase{32, 24, 9, 9, 11, 6, 1, 2, 7, 5, -10, -2, 25, 11},
                     ScaleCase{24, 24, 6, 6, 9, 9, 0, 0, 6, 6, 2, 4, 10, 8},
-                    ScaleCase{32, 32, 3, 4, 2, 2, 0, 0, 3, 4, 0, 0, 2, 2}));
+                    ScaleCase{32, 32, 3, 4, 2, 2, 0, 0, 3, 4, 0, 0, 2, 2}),
+    kit::NamedBy([](const ScaleCase& k) {
+      return kit::NameOf(k.srcBits, "to", k.dstBits, "_", k.sw, "x", k.sh, "_at_", k.sx, "_", k.sy,
+                         "_onto_", k.dw, "x", k.dh, "_at_", k.dx, "_", k.dy);
+    }));
 
 TEST(ScaleDibBilinear, DoublesAColumnAndARow) {
   Dib src, dst;
@@ -303,7 +315,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScale{-1, 0, 4, 4, 0, 0, 4, 4}, BadScale{1, 0, 4, 4, 0, 0, 4, 4},
                     BadScale{0, 1, 4, 4, 0, 0, 4, 4}, BadScale{0, 0, 4, 4, 4, 0, 4, 4},
                     BadScale{0, 0, 4, 4, -4, 0, 4, 4}, BadScale{0, 0, 4, 4, 0, -4, 4, 4},
-                    BadScale{0, 0, 4, 4, 0, 4, 4, 4}));
+                    BadScale{0, 0, 4, 4, 0, 4, 4, 4}),
+    kit::NamedBy([](const BadScale& k) {
+      return kit::NameOf("from_", k.sx, "_", k.sy, "_", k.sw, "x", k.sh, "_to_", k.dx, "_", k.dy,
+                         "_", k.dw, "x", k.dh);
+    }));
 
 }  // namespace
 }  // namespace vesmar

@@ -15,6 +15,7 @@
 #include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 #include "platform/host_memory.h"
 
 namespace {
@@ -218,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{"32 bits covering the canvas exactly", 32, 5, 4, 0, 0, 0, 0},
                     ScaledCase{"32 bits past every edge", 32, 6, 4, 0, 0, -1, -1},
                     ScaledCase{"32 bits one column short", 32, 5, 4, 0, 0, 1, 0},
-                    ScaledCase{"32 bits one row short", 32, 5, 4, 0, 0, 0, 1}));
+                    ScaledCase{"32 bits one row short", 32, 5, 4, 0, 0, 0, 1}),
+    kit::NamedBy([](const ScaledCase& c) { return std::string(c.label); }));
 
 TEST_F(ComposeWithRuleTest, TwoOverTwoClipsTheEntryToTheBaseUnlikeOnePlacement) {
   // The differential reaches past the base's right edge: composed at full
@@ -317,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillsThenMirrorTest,
                                          LayoutCase{"flip", 23, -14, 1, 1},
                                          LayoutCase{"both", -23, -13, 1, 1},
                                          LayoutCase{"neither", 23, 14, 1, 1},
-                                         LayoutCase{"mirror after resample", -23, 14, 3, 4}));
+                                         LayoutCase{"mirror after resample", -23, 14, 3, 4}),
+                         kit::NamedBy([](const LayoutCase& c) { return std::string(c.label); }));
 
 TEST_F(ComposeWithRuleTest, EmptyFillsAreSkipped) {
   CompositionRule rule;

@@ -10,6 +10,7 @@
 #include "composite/title_profile.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 
 namespace {
 
@@ -123,7 +124,10 @@ TEST_P(ProfileTwoCountTest, ExactCountOnly) {
 INSTANTIATE_TEST_SUITE_P(Counts, ProfileTwoCountTest,
                          testing::Values(CountCase{"charcg.pak", 1910, vesmar::KindCharcg},
                                          CountCase{"BGCG.PAK", 266, vesmar::KindBgcg},
-                                         CountCase{"eventcg.pak", 325, vesmar::KindEventcg}));
+                                         CountCase{"eventcg.pak", 325, vesmar::KindEventcg}),
+                         kit::NamedBy([](const CountCase& c) {
+                           return kit::NameOf(c.file, "_of_", c.count);
+                         }));
 
 TEST(DetectArchiveKind, CountTitleIgnoresProbes) {
   // The profile 0 probe sits in a profile-2-sized archive of another size.

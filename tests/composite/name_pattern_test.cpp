@@ -6,6 +6,7 @@
 
 #include "composite/composition_rule.h"
 #include "composite/name_pattern.h"
+#include "kit/test_names.h"
 
 namespace vesmar {
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"cghi1\xe9", "cghi1[>0]*", false},  // negative as a signed byte
         PatternCase{"cghr13", "cghr1[^05]*", true}, PatternCase{"cghr15", "cghr1[^05]*", false},
         PatternCase{"bg0", "bg0*", true}, PatternCase{"bg", "bg0*", false},
-        PatternCase{"cgmz18", "cgmz1[1456]*", false}));
+        PatternCase{"cgmz18", "cgmz1[1456]*", false}),
+    kit::NamedBy([](const PatternCase& c) { return kit::NameOf(c.name, "_by_", c.pattern); }));
 
 TEST(NamePattern, TestsPastTheNameSeeWhatTheBufferHolds) {
   NameBuffer buffer("ab");

@@ -12,6 +12,7 @@
 #include "kit/entry_positions.h"
 #include "kit/open_archive.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 
 namespace {
 
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LookUpCase{"#siro.bmp4d", "eventcg.pak", {"other"}, false, 0, nullptr},
                     LookUpCase{"#siro", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
                     LookUpCase{"fgay02b", "eventcg.pak", {"fgay02b"}, false, 0, nullptr},
-                    LookUpCase{"", "eventcg.pak", {"fgay02b"}, false, 0, nullptr}));
+                    LookUpCase{"", "eventcg.pak", {"fgay02b"}, false, 0, nullptr}),
+    kit::NamedBy([](const LookUpCase& c) {
+      std::string text = kit::NameOf(c.requested, "_in_", c.archivePath, "_with");
+      for (const std::string& entry : c.entries) text += kit::NameOf("_", entry);
+      return text;
+    }));
 
 TEST(LookUpVirtualEntry, CountTitleOffersEntriesByEntryCountAlone) {
   kit::OpenArchive archive("BGCG.pak", kit::BuildPak(kit::ManyEntries(266, false)));

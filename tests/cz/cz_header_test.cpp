@@ -6,6 +6,7 @@
 
 #include "cz/cz_header.h"
 #include "kit/cz_writer.h"
+#include "kit/test_names.h"
 
 namespace vesmar {
 namespace {
@@ -28,7 +29,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MagicCase{{'C', 'Z', '0', 0}, Cz0}, MagicCase{{'C', 'Z', '4', 0}, Cz4},
                     MagicCase{{'C', 'Z', '2', 0}, Cz2}, MagicCase{{'C', 'Z', '0', 1}, NotCz},
                     MagicCase{{'C', 'Z', '5', 0}, NotCz}, MagicCase{{'c', 'z', '0', 0}, NotCz},
-                    MagicCase{{'C', 'Z', '/', 0}, NotCz}));
+                    MagicCase{{'C', 'Z', '/', 0}, NotCz}),
+    kit::NamedBy([](const MagicCase& k) {
+      std::string name;
+      for (const std::uint8_t byte : k.bytes) {
+        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= 'a' && byte <= 'z');
+        name += plain ? std::string(1, static_cast<char>(byte)) : kit::NameOf("x", byte);
+      }
+      return name;
+    }));
 
 struct SizeCase {
   std::uint16_t width, height, bpp;
@@ -49,15 +59,19 @@ TEST_P(ParseCzHeaderLimits, AcceptOrRefuse) {
   EXPECT_EQ(header.bitsPerPixel, k.ok ? k.storedBpp : 0);
   EXPECT_EQ(header.width, k.ok ? k.width : 0);  // cleared on failure
 }
-INSTANTIATE_TEST_SUITE_P(
-    Limits, ParseCzHeaderLimits,
-    testing::Values(SizeCase{19999, 19999, 32, true, 32}, SizeCase{20000, 1, 32, false, 0},
-                    SizeCase{1, 20000, 32, false, 0}, SizeCase{0, 1, 32, false, 0},
-                    SizeCase{1, 0, 24, false, 0}, SizeCase{1, 1, 8, true, 8},
-                    SizeCase{1, 1, 24, true, 24}, SizeCase{1, 1, 33, true, 8},
-                    SizeCase{1, 1, 65535, true, 8}, SizeCase{1, 1, 0, false, 0},
-                    SizeCase{1, 1, 1, false, 0}, SizeCase{1, 1, 4, false, 0},
-                    SizeCase{1, 1, 16, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Limits, ParseCzHeaderLimits,
+                         testing::Values(SizeCase{19999, 19999, 32, true, 32},
+                                         SizeCase{20000, 1, 32, false, 0},
+                                         SizeCase{1, 20000, 32, false, 0},
+                                         SizeCase{0, 1, 32, false, 0}, SizeCase{1, 0, 24, false, 0},
+                                         SizeCase{1, 1, 8, true, 8}, SizeCase{1, 1, 24, true, 24},
+                                         SizeCase{1, 1, 33, true, 8},
+                                         SizeCase{1, 1, 65535, true, 8},
+                                         SizeCase{1, 1, 0, false, 0}, SizeCase{1, 1, 1, false, 0},
+                                         SizeCase{1, 1, 4, false, 0}, SizeCase{1, 1, 16, false, 0}),
+                         kit::NamedBy([](const SizeCase& k) {
+                           return kit::NameOf(k.width, "x", k.height, "_", k.bpp, "bit");
+                         }));
 
 TEST(ParseCzHeader, NeedsFifteenBytes) {
   kit::CzImage image;
@@ -116,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CutCase{14, false, false, false, 0}, CutCase{15, true, false, false, 15},
                     CutCase{16, true, false, false, 15}, CutCase{27, true, false, false, 15},
                     CutCase{28, true, true, false, 28}, CutCase{29, true, true, false, 28},
-                    CutCase{35, true, true, false, 28}, CutCase{36, true, true, true, 36}));
+                    CutCase{35, true, true, false, 28}, CutCase{36, true, true, true, 36}),
+    kit::NamedBy([](const CutCase& k) { return kit::NameOf("cut_at_", k.length); }));
 
 struct LengthCase {
   std::uint32_t headerLength;
@@ -153,10 +168,11 @@ TEST_P(ReadCzHeaderLength, EndsTheHeaderAtAThreshold) {
   // Cut one byte short of the header: refused.
   EXPECT_FALSE(ReadCzHeader(bytes.data(), GetParam().endsAt - 1, position = 0, header, palette));
 }
-INSTANTIATE_TEST_SUITE_P(Lengths, ReadCzHeaderLength,
-                         testing::Values(LengthCase{15, 15}, LengthCase{0, 15}, LengthCase{16, 28},
-                                         LengthCase{28, 28}, LengthCase{29, 36}, LengthCase{40, 36},
-                                         LengthCase{1000, 36}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ReadCzHeaderLength,
+    testing::Values(LengthCase{15, 15}, LengthCase{0, 15}, LengthCase{16, 28}, LengthCase{28, 28},
+                    LengthCase{29, 36}, LengthCase{40, 36}, LengthCase{1000, 36}),
+    kit::NamedBy([](const LengthCase& k) { return kit::NameOf("length_", k.headerLength); }));
 
 TEST(ReadCzHeader, ReadsThePaletteOfEightBitImages) {
   for (std::uint16_t bpp : {std::uint16_t{8}, std::uint16_t{33}}) {

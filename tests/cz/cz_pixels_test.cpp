@@ -9,6 +9,7 @@
 #include "cz/cz_lzw.h"
 #include "cz/cz_pixels.h"
 #include "kit/cz_writer.h"
+#include "kit/test_names.h"
 
 namespace vesmar {
 namespace {
@@ -72,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(All, DecodeCzPayloadPixelsFormats,
                                          FormatCase{1, 24, 7, 2}, FormatCase{1, 32, 3, 5},
                                          FormatCase{3, 24, 5, 7}, FormatCase{3, 32, 6, 4},
                                          FormatCase{3, 32, 1, 1}, FormatCase{4, 32, 5, 7},
-                                         FormatCase{4, 32, 9, 720 / 80}));
+                                         FormatCase{4, 32, 9, 720 / 80}),
+                         kit::NamedBy([](const FormatCase& k) {
+                           return kit::NameOf("CZ", k.format, "_", k.bpp, "bit_", k.width, "x",
+                                              k.height);
+                         }));
 
 // The raw CZ3 payload is hand-made here, so the difference rule is checked
 // against the worked bands rather than against the kit's encoder.

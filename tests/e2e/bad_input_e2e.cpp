@@ -10,6 +10,7 @@
 #include "cli_run.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 
 namespace e2e {
 namespace {
@@ -148,6 +149,49 @@ TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
   EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"good.bmp"}));
 }
 
+// -k keeps an existing output without asking the plug-in anything, so an
+// entry it could not convert is kept, not failed; without -k the same entry
+// is asked for, fails, and still leaves the existing file as it was.
+TEST(BadInput, KeptOutputsAreNeverAskedFor) {
+  kit::CzImage unreadable;  // CZ2: the plug-in fails every conversion of it
+  unreadable.format = 2;
+  unreadable.width = 4;
+  unreadable.height = 4;
+  unreadable.bpp = 24;
+  kit::PakPlan plan;
+  plan.entries.push_back({"broken", kit::WriteCz(unreadable), {}, {}});
+  ScratchDir dir;
+  WriteFile(dir / "mixed.pak", kit::BuildPak(plan));
+  WriteFile(dir / "broken.cz", kit::WriteCz(unreadable));
+  struct Case {
+    std::vector<std::string> flags;
+    int status;
+    const char* extractSays;  // on stdout when the status is 0, else on stderr
+    const char* pictureSays;  // on stderr
+  };
+  for (const Case& c : {Case{{"-k"}, 0, "1 existing file kept", "exists; not replaced (-k)"},
+                        Case{{}, 1, "broken.CZ2: extraction failed", "cannot decode"}}) {
+    const std::string mode = c.flags.empty() ? "default" : c.flags[0];
+    WriteFile(dir / "out/broken.bmp", kit::Bytes("mine"));
+    std::vector<std::string> extract = {"extract", dir / "mixed.pak", "-o", dir / "out", "--as",
+                                        "bmpA"};
+    extract.insert(extract.end(), c.flags.begin(), c.flags.end());
+    CliResult r = RunVesmar(extract);
+    EXPECT_EQ(r.status, c.status) << mode << ": " << r.err;
+    EXPECT_TRUE(Contains(c.status == 0 ? r.out : r.err, c.extractSays))
+        << mode << ": " << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir / "out/broken.bmp"), kit::Bytes("mine")) << mode;
+
+    std::vector<std::string> picture = {"picture", dir / "broken.cz", "-o", dir / "out/broken.bmp"};
+    picture.insert(picture.end(), c.flags.begin(), c.flags.end());
+    CliResult p = RunVesmar(picture);
+    EXPECT_EQ(p.status, 1) << mode;
+    EXPECT_TRUE(Contains(p.err, c.pictureSays)) << mode << ": " << p.err;
+    EXPECT_EQ(ReadFile(dir / "out/broken.bmp"), kit::Bytes("mine")) << mode;
+    EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"broken.bmp"})) << mode;
+  }
+}
+
 // A final name that cannot be taken (a directory stands there): the write
 // fails cleanly, the temporary file is gone, the directory untouched.
 TEST(BadInput, UnwritableOutputLeavesNoPartialFile) {
@@ -189,7 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"extract", "a.pak", "--jobs", "0"}, "--jobs takes"},
                       UsageCase{{"extract", "a.pak", "-j"}, "needs a value"},
                       UsageCase{{"list", "a.pak", "--png"}, "unknown option"},
-                      UsageCase{{"picture"}, "exactly one FILE"}));
+                      UsageCase{{"picture"}, "exactly one FILE"},
+                      // Both commands that write files read -k and --overwrite alike.
+                      UsageCase{{"extract", "a.pak", "-k", "--overwrite"},
+                                "-k (keep old files) and --overwrite cannot be used together"},
+                      UsageCase{{"picture", "a.cz", "--overwrite", "-k"},
+                                "-k (keep old files) and --overwrite cannot be used together"}),
+    kit::NamedBy([](const UsageCase& c) {
+      std::string name = "vesmar";
+      for (const std::string& arg : c.args) name += kit::NameOf("_", arg);
+      return name;
+    }));
 
 TEST(Help, EveryCommandHasIt) {
   for (const char* command : {"info", "list", "extract", "picture"}) {

@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
+#include "kit/test_names.h"
 
 namespace e2e {
 namespace {
@@ -68,7 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{{"CGAK10.png"}, {"cgak10.CZ3"}},
         // Asked for twice, written once.
         SelectCase{{"cgak1*", "cgak10"}, {"cgak10.CZ3", "cgak10a.CZ3", "cgak15.CZ1"}},
-        SelectCase{{"cgak15", "cgak15.bmpA"}, {"cgak15.CZ1", "cgak15.bmp"}}));
+        SelectCase{{"cgak15", "cgak15.bmpA"}, {"cgak15.CZ1", "cgak15.bmp"}}),
+    kit::NamedBy([](const SelectCase& c) {
+      // Wildcards spelt out, so that "cgak*" and "cgak?" keep apart.
+      std::string name;
+      for (const std::string& pattern : c.patterns) {
+        if (!name.empty()) name += "_and_";
+        for (const char ch : pattern) {
+          name += ch == '*'   ? std::string("STAR")
+                  : ch == '?' ? std::string("ANY")
+                              : kit::TestName({&ch, 1});
+        }
+      }
+      return name;
+    }));
 
 TEST(Select, PatternsWorkForListingToo) {
   CliResult r = RunVesmar({"list", SamplePath("profile0/charcg.pak"), "cgmk*"});
@@ -151,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{"DefaultNeverReplacesAReadOnlyFile", {}, true, 1, false, "is read-only"},
         OverwriteCase{"OverwriteReplacesAReadOnlyFile", {"--overwrite"}, true, 0, true, "wrote 1"},
         OverwriteCase{"KeepSkipsIt", {"-k"}, false, 0, false, "1 existing file kept"},
-        OverwriteCase{"KeepSkipsAReadOnlyOneToo", {"--keep-old-files"}, true, 0, false, "kept"}));
+        OverwriteCase{"KeepSkipsAReadOnlyOneToo", {"--keep-old-files"}, true, 0, false, "kept"}),
+    kit::NamedBy([](const OverwriteCase& c) { return kit::NameOf(c.name); }));
 
 // A link planted at the output name is replaced itself; what it points to is
 // never written through.
@@ -262,7 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureTypeCase{{"-o", "-", "--png"}, 0, "\x89PNG"},
                       PictureTypeCase{{"-o", "x.jpg"}, 2, "unknown picture type '.jpg'"},
                       PictureTypeCase{{"-o", "x"}, 2, "no extension"},
-                      PictureTypeCase{{"-o", "x.bmp", "--png"}, 2, "ends in .bmp"}));
+                      PictureTypeCase{{"-o", "x.bmp", "--png"}, 2, "ends in .bmp"}),
+    kit::NamedBy([](const PictureTypeCase& c) {
+      std::string name = "picture";
+      for (const std::string& arg : c.args) name += kit::NameOf("_", arg == "-" ? "stdout" : arg);
+      return name;
+    }));
 
 // -v names each file as it is written; the summary gives files, bytes, time
 // and, in plain words, the virtual pictures that could not be made.

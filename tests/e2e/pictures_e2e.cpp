@@ -208,6 +208,27 @@ TEST(PictureCommand, DecodesABareCzFile) {
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 }
 
+// -o may name a file as long as the system takes (255 bytes here): its
+// hidden temporary still fits, so the picture is written; one byte more is
+// refused with the system's reason, and nothing is left behind either way.
+TEST(PictureCommand, WritesUnderTheLongestNameTheSystemTakes) {
+  ScratchDir dir;
+  samples::CzPlacement placement;
+  placement.format = 0;
+  placement.bpp = 24;
+  placement.headerLength = 15;
+  WriteFile(dir / "dot.cz", samples::EncodeCz(samples::Blank(3, 2, {1, 2, 3, 255}), placement));
+  const std::string longest = std::string(251, 'p') + ".bmp";
+  CliResult r = RunVesmar({"picture", dir / "dot.cz", "-o", dir / longest, "-q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBmp(ReadFile(dir / longest)).width, 3);
+  const std::string tooLong = "p" + longest;
+  r = RunVesmar({"picture", dir / "dot.cz", "-o", dir / tooLong});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
+  EXPECT_EQ(FilesUnder(dir.path()), (std::vector<std::string>{"dot.cz", longest}));
+}
+
 TEST(PictureCommand, RefusesWhatIsNotACzImage) {
   ScratchDir dir;
   WriteFile(dir / "note.txt", {'h', 'e', 'l', 'l', 'o'});

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -165,6 +167,34 @@ TEST(MemoryBudget, KeptAndHeldTogetherStayWithinTheLimitUnderManyThreads) {
   EXPECT_LE(worst, kLimit + kKeptAllowance);
 }
 
+// The limit admits reservations that fill it exactly: with 60 of 90 held, a
+// third 30 goes ahead at once (the wait below only keeps a fault from hanging
+// the run); with 60 of 89 held, it waits until one is given back.
+TEST(MemoryBudget, AReservationThatFillsTheBudgetExactlyGoesAhead) {
+  struct Case {
+    std::uint64_t limit;
+    bool third;  // whether the third reservation is admitted beside the first two
+  };
+  for (const Case& c : {Case{90, true}, Case{89, false}}) {
+    MemoryBudget budget(c.limit);
+    budget.Acquire(30);
+    budget.Acquire(30);
+    std::promise<void> admitted;
+    std::future<void> third = admitted.get_future();
+    std::thread waiter([&] {
+      budget.Acquire(30);
+      admitted.set_value();
+    });
+    const std::chrono::milliseconds patience(c.third ? 30000 : 200);
+    EXPECT_EQ(third.wait_for(patience) == std::future_status::ready, c.third) << c.limit;
+    budget.Release(30);  // lets a waiting third in
+    waiter.join();
+    EXPECT_EQ(budget.PeakInFlight(), c.third ? 90u : 60u) << c.limit;
+    budget.Release(30);
+    budget.Release(30);
+  }
+}
+
 TEST(MemoryBudget, DefaultIsAQuarterOfMemoryWithinBounds) {
   const std::uint64_t physical = PhysicalMemoryBytes();
   ASSERT_GT(physical, 0u);
@@ -285,6 +315,22 @@ TEST(TemporaryName, HiddenBoundedAndNeverSplitsACharacter) {
   std::string kept = name.substr(1, name.size() - 1 - 13 - 12);
   EXPECT_EQ(kept.size() % 3, 0u) << "a character was split";
   EXPECT_NE(TemporaryNameFor("x", 1), TemporaryNameFor("x", 2));
+}
+
+// The hidden name is "." + NAME + ".XXXXXXXXXXXX" + ".vesmar-part": a name of
+// 229 bytes fits whole into 255, one of 230 or more loses what does not fit.
+TEST(TemporaryName, TheDotCountsTowardsTheLimit) {
+  struct Case {
+    std::size_t length;
+    std::size_t kept;
+  };
+  for (const Case& c : {Case{228, 228}, Case{229, 229}, Case{230, 229}, Case{300, 229}}) {
+    const std::string finalName(c.length, 'n');
+    const std::string name = TemporaryNameFor(finalName, 7);
+    EXPECT_EQ(name.size(), 1 + c.kept + 13 + 12) << c.length;
+    EXPECT_EQ(name.substr(0, 1 + c.kept), "." + finalName.substr(0, c.kept)) << c.length;
+    EXPECT_TRUE(IsTemporaryName(name)) << c.length;
+  }
 }
 
 TEST(TemporaryName, TheSweepKnowsOnlyTheShapeItGives) {

@@ -234,6 +234,28 @@ inline void PrintTo(const RuleCase& c, std::ostream* os) {
   *os << CaseLabel(c);
 }
 
+// The one row-case check of every title: `function` on the case's request
+// (a header with its bounds) against `index` and `file`, whose probes the
+// rules look up; whether it matched and Describe() of the record must be the
+// case's. The record is returned for a title's own further checks.
+inline vesmar::CompositionRule ExpectRowCase(RuleFunction function, vesmar::TitleProfile profile,
+                                             const vesmar::PakIndex& index, vesmar::FileHandle file,
+                                             const RuleCase& c) {
+  const RuleOutcome got =
+      RunRuleOn(function, profile, index, file, RuleHeader(c.boundsWidth, c.boundsHeight), c.name,
+                c.path, c.virtualNumber);
+  EXPECT_EQ(got.matched, c.matched);
+  EXPECT_EQ(Describe(got.rule), c.rule);
+  return got.rule;
+}
+
+// The same in an archive on disk.
+inline vesmar::CompositionRule ExpectRowCase(RuleFunction function, vesmar::TitleProfile profile,
+                                             const OpenArchive& archive, const RuleCase& c) {
+  EXPECT_TRUE(archive.loaded);
+  return ExpectRowCase(function, profile, archive.index, archive.file.Get(), c);
+}
+
 // For INSTANTIATE_TEST_SUITE_P: one readable, unique test name per case.
 inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {
   return CaseLabel(param.param);

@@ -8,6 +8,7 @@
 
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "pak/entry_lookup.h"
 #include "pak/entry_number.h"
 #include "pak/pak_index.h"
@@ -206,7 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"0000000000001000000000", 1000000000}, NumberCase{"0", 0},
                       NumberCase{"007", 7}, NumberCase{"", -1}, NumberCase{nullptr, -1},
                       NumberCase{"-3", -1}, NumberCase{"+3", -1}, NumberCase{"12a", -1},
-                      NumberCase{" 1", -1}));
+                      NumberCase{" 1", -1}),
+    kit::NamedBy([](const NumberCase& c) {
+      if (c.text == nullptr) return std::string("null");
+      std::string name = "text_";
+      for (const char* p = c.text; *p != '\0'; ++p) {
+        name += *p == '-'   ? std::string("minus")
+                : *p == '+' ? std::string("plus")
+                : *p == ' ' ? std::string("space")
+                            : std::string(1, *p);
+      }
+      return name;
+    }));
 
 TEST(FormatDecimal, WritesDigitsWithoutLeadingZeros) {
   struct Case {

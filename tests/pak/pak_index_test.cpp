@@ -6,6 +6,7 @@
 
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "pak/pak_index.h"
 #include "platform/file.h"
 
@@ -226,7 +227,8 @@ TEST_P(LoadPakIndexFailure, FailsWithNothingLoaded) {
   EXPECT_EQ(index.header.entryCount, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LoadPakIndexFailure, ::testing::ValuesIn(kBadArchives));
+INSTANTIATE_TEST_SUITE_P(Layouts, LoadPakIndexFailure, ::testing::ValuesIn(kBadArchives),
+                         kit::NamedBy([](const BadArchive& c) { return kit::NameOf(c.what); }));
 
 TEST(LoadPakIndex, LongestNamesAndBoundaryCountsLoad) {
   kit::PakPlan plan = ThreeNamed();
@@ -292,13 +294,15 @@ TEST_P(LongNameAcrossWindow, LoadsOnlyWithinTheLimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, LongNameAcrossWindow,
-                         ::testing::Values(WindowCut{0, 199}, WindowCut{1, 199}, WindowCut{7, 199},
-                                           WindowCut{8, 199}, WindowCut{9, 199},
-                                           WindowCut{192, 199}, WindowCut{199, 199},
-                                           WindowCut{0, 200}, WindowCut{5, 200}, WindowCut{8, 200},
-                                           WindowCut{199, 200}, WindowCut{200, 200},
-                                           WindowCut{100, 250}));
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, LongNameAcrossWindow,
+    ::testing::Values(WindowCut{0, 199}, WindowCut{1, 199}, WindowCut{7, 199}, WindowCut{8, 199},
+                      WindowCut{9, 199}, WindowCut{192, 199}, WindowCut{199, 199},
+                      WindowCut{0, 200}, WindowCut{5, 200}, WindowCut{8, 200}, WindowCut{199, 200},
+                      WindowCut{200, 200}, WindowCut{100, 250}),
+    kit::NamedBy([](const WindowCut& c) {
+      return kit::NameOf(c.characters, "_characters_", c.intoName, "_before_the_window");
+    }));
 
 // The lead string before the names obeys the names' limit: 199 characters and
 // its terminator are read past, 200 characters without one refuse the index.

@@ -9,6 +9,7 @@
 #include "kit/cz_writer.h"
 #include "kit/little_endian.h"
 #include "kit/peak_memory.h"
+#include "kit/test_names.h"
 #include "placement/cz_decode.h"
 #include "placement/cz_to_dib.h"
 #include "platform/host_memory.h"
@@ -146,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{1, 8, 0, 32}, FormatCase{1, 8, 24, 24}, FormatCase{1, 24, 0, 24},
                     FormatCase{1, 32, 0, 32}, FormatCase{1, 24, 32, 32}, FormatCase{3, 8, 0, 32},
                     FormatCase{3, 24, 0, 24}, FormatCase{3, 32, 0, 32}, FormatCase{3, 32, 24, 24},
-                    FormatCase{4, 32, 0, 32}, FormatCase{4, 24, 0, 24}, FormatCase{4, 8, 0, 32}));
+                    FormatCase{4, 32, 0, 32}, FormatCase{4, 24, 0, 24}, FormatCase{4, 8, 0, 32}),
+    kit::NamedBy([](const FormatCase& k) {
+      return kit::NameOf("CZ", k.format, "_", k.bpp, "bit_as_", k.outBpp);
+    }));
 
 TEST(DecodeCzToBitmap, CropWidthAloneDoesNotSizeTheOutputButLimitsTheDraw) {
   kit::CzImage image;
@@ -392,7 +396,10 @@ TEST_P(OwnOffsetsByHeaderLength, CountFromSixteen) {
   EXPECT_EQ(Bytes(DibPixels(decoded), DibPixels(decoded) + drawn.size()), drawn);
 }
 INSTANTIATE_TEST_SUITE_P(Lengths, OwnOffsetsByHeaderLength,
-                         testing::Values(0u, 15u, 16u, 17u, 28u, 29u, 36u, 1000u));
+                         testing::Values(0u, 15u, 16u, 17u, 28u, 29u, 36u, 1000u),
+                         kit::NamedBy([](std::uint32_t length) {
+                           return kit::NameOf("length_", length);
+                         }));
 
 TEST(OverlayCzImage, FailsLeavingTheDibUntouched) {
   Dib dib;

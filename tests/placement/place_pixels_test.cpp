@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "kit/test_names.h"
 #include "placement/place_pixels.h"
 
 namespace vesmar {
@@ -177,7 +178,14 @@ std::vector<Case> Cases() {
   }
   return cases;
 }
-INSTANTIATE_TEST_SUITE_P(Paths, PlacePixelsMatches, testing::ValuesIn(Cases()));
+INSTANTIATE_TEST_SUITE_P(Paths, PlacePixelsMatches, testing::ValuesIn(Cases()),
+                         kit::NamedBy([](const Case& k) {
+                           return kit::NameOf(k.srcBpp, "bit_", k.srcW, "x", k.srcH, "_from_",
+                                              k.srcX, "_", k.srcY, "_", k.sew, "x", k.seh, "_onto_",
+                                              k.dstBpp, "bit_", k.dstW, "x", k.dstH, "_at_", k.dx,
+                                              "_", k.dy, "_", k.dew, "x", k.deh,
+                                              k.blend != 0 ? "_blended" : "");
+                         }));
 
 // Hand-worked bytes: one 32-bit source pixel blended over a 32-bit one.
 Bytes BlendOne(Bytes source, Bytes destination, int dstBpp) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kit/test_names.h"
 #include "platform/byte_reader.h"
 
 namespace vesmar {
@@ -59,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ReadLittleEndian,
                                          IntegerCase{4, 3, false, 0, false, 0},
                                          IntegerCase{1, 0, false, 0, false, 0},
                                          IntegerCase{0, 0, false, 0, false, 0},
-                                         IntegerCase{3, 9, false, 0, false, 0}));
+                                         IntegerCase{3, 9, false, 0, false, 0}),
+                         kit::NamedBy([](const IntegerCase& k) {
+                           return kit::NameOf("at_", k.position, "_of_", k.length);
+                         }));
 
 TEST(LoadLittleEndian, AssemblesLowByteFirst) {
   const std::uint8_t bytes[4] = {0xFE, 0x80, 0x01, 0xC0};

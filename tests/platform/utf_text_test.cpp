@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kit/test_names.h"
 #include "platform/utf_text.h"
 
 namespace vesmar {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedUtf8{"byte 0xFF", Bytes({0xFF})},
                       MalformedUtf8{"truncated three-byte", Bytes({0xE3, 0x83})},
                       MalformedUtf8{"continuation missing", Bytes({0xE3, 'a', 'b'})},
-                      MalformedUtf8{"Shift-JIS bytes", Bytes({0x83, 0x65, 0x83, 0x58})}));
+                      MalformedUtf8{"Shift-JIS bytes", Bytes({0x83, 0x65, 0x83, 0x58})}),
+    kit::NamedBy([](const MalformedUtf8& k) { return std::string(k.what); }));
 
 }  // namespace
 }  // namespace vesmar

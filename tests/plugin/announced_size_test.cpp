@@ -9,6 +9,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 
 namespace vesmar {
 namespace {
@@ -78,7 +79,8 @@ TEST_P(AnnouncedSize, ListingAndLookupAnnounceWhatExtractionReturns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, AnnouncedSize, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, AnnouncedSize, ::testing::Bool(),
+                         kit::NamedBy(kit::NamesOrNumbers));
 
 }  // namespace
 }  // namespace vesmar

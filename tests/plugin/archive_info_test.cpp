@@ -9,6 +9,7 @@
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "kit/wide_host_calls.h"
+#include "kit/test_names.h"
 #include "platform/host_memory.h"
 #include "plugin/exports.h"
 
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LongNameCase{195, "OggS", true}, LongNameCase{196, "OggS", false},
                       LongNameCase{196, "BM", true}, LongNameCase{197, "BM", false},
                       LongNameCase{197, "A", true}, LongNameCase{198, "A", false},
-                      LongNameCase{199, "RIFF", false}));
+                      LongNameCase{199, "RIFF", false}),
+    kit::NamedBy([](const LongNameCase& c) { return kit::NameOf(c.length, "_bytes_", c.head); }));
 
 TEST(GetArchiveInfo, HeadsAreReadWhereverTheEntriesLie) {
   // Entries larger than any read-ahead, and a table out of data order.

@@ -8,6 +8,7 @@
 
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "platform/host_memory.h"
 #include "plugin/exports.h"
 #include "plugin/file_info_record.h"
@@ -74,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                           GetFileCase{"conversion of an empty entry", 0x10000 + 2, -1},
                           GetFileCase{"conversion running past the file", 0x10000 + 3, -1},
                           GetFileCase{"host allocation of a virtual picture", 0x1000000, 0},
-                          GetFileCase{"virtual entry 15 from a source", 0x0F010000, -1})));
+                          GetFileCase{"virtual entry 15 from a source", 0x0F010000, -1})),
+    [](const ::testing::TestParamInfo<std::tuple<bool, GetFileCase>>& param) {
+      return kit::NameOf(std::get<1>(param.param).what, "_",
+                         kit::NamesOrNumbers(std::get<0>(param.param)));
+    });
 
 TEST(GetFileFailure, UnloadableIndexAndShortHead) {
   kit::TempFile broken(Filled(64, 0), ".pak");

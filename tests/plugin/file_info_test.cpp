@@ -8,6 +8,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "plugin/exports.h"
 
 namespace vesmar {
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Suffixes, NumberedRequests,
                                            SuffixCase{"2.bmpa", 1 + 0x20000, true},
                                            SuffixCase{"00002.png", 1, false},
                                            SuffixCase{"00002", 1, false},
-                                           SuffixCase{"00002.bmp", 1, false}));
+                                           SuffixCase{"00002.bmp", 1, false}),
+                         kit::NamedBy([](const SuffixCase& c) { return kit::NameOf(c.request); }));
 
 TEST(GetFileInfo, EntryStartingWithZeroGetsDataAsMethod) {
   kit::TempFile file(kit::BuildPak(Numbered()), ".pak");

@@ -8,6 +8,7 @@
 #include "kit/little_endian.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 
 namespace vesmar {
 namespace {
@@ -58,7 +59,8 @@ TEST_P(HundredThousandEntries, EveryEntryIsReachable) {
   EXPECT_EQ(converted.record.position, PositionOf(70000) | 0x10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(NamedAndNumbered, HundredThousandEntries, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NamedAndNumbered, HundredThousandEntries, ::testing::Bool(),
+                         kit::NamedBy(kit::NamesOrNumbers));
 
 }  // namespace
 }  // namespace vesmar

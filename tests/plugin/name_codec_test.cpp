@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "kit/test_names.h"
 #include "plugin/name_codec.h"
 
 namespace vesmar {
@@ -151,12 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NEC-selected IBM duplicate", Bytes({0xED, 0x40}), u"\uF7ED@"},
         DecodeCase{"duplicate whose trail starts a character", Bytes({0xEE, 0xF9, 0x40}),
                    u"\uF7EE\uE69C"}),
-    [](const ::testing::TestParamInfo<DecodeCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p != '\0'; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    kit::NamedBy([](const DecodeCase& c) { return kit::NameOf(c.what); }));
 
 struct EncodeCase {
   const char* what;
@@ -182,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"IBM small roman numeral over NEC-selected", u"ⅰ",
                                  Bytes({0xFA, 0x40})},
                       EncodeCase{"IBM kanji over NEC-selected", u"纊", Bytes({0xFA, 0x5C})},
-                      EncodeCase{"carried bytes", u"\uF780\uF7FF", Bytes({0x80, 0xFF})}));
+                      EncodeCase{"carried bytes", u"\uF780\uF7FF", Bytes({0x80, 0xFF})}),
+    kit::NamedBy([](const EncodeCase& c) { return kit::NameOf(c.what); }));
 
 TEST(NameCodec, EncodeRefusesCharactersWithoutCode) {
   const std::u16string refused[] = {
@@ -191,6 +188,7 @@ TEST(NameCodec, EncodeRefusesCharactersWithoutCode) {
       u"\uF8F0",                                     // other converters' stand-in for byte 0xA0
       u"\uE758",                                     // one past the user-defined area
       u"\uF77F",                                     // just below the carried-byte range
+      u"\uF800",                                     // just above it (not byte 0x100, nor 0x00)
       std::u16string{u'a', char16_t{0xD800}, u'b'},  // lone surrogate
       u"\U0001F600",                                 // outside the BMP
       u"\u00E9",                                     // Latin-1 letter with no code page 932 code

@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,6 +213,108 @@ TEST_F(PicturePluginTest, EveryImageDecodesToTheArchivePluginsBytes) {
     EXPECT_EQ(height, record.height) << c.what;
     EXPECT_EQ(reference.info[14], record.colorDepth) << c.what;
   }
+}
+
+// The bytes this thread has read through system calls so far, by the
+// kernel's own count ("rchar"); the read of the count itself adds `own` bytes.
+std::uint64_t ThreadBytesRead(std::uint64_t& own) {
+  own = 0;
+  const int fd = open("/proc/thread-self/io", O_RDONLY);
+  if (fd < 0) return 0;
+  char text[512] = {};
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  const char* field = got > 0 ? std::strstr(text, "rchar: ") : nullptr;
+  if (field == nullptr) return 0;
+  own = static_cast<std::uint64_t>(got);
+  return std::strtoull(field + 7, nullptr, 10);
+}
+
+// What `call` reads from files, in bytes.
+template <typename Call>
+std::uint64_t BytesReadBy(Call call) {
+  std::uint64_t own = 0, ignored = 0;
+  const std::uint64_t before = ThreadBytesRead(own);
+  EXPECT_GT(own, 0u) << "no I/O accounting in /proc/thread-self/io";
+  call();
+  return ThreadBytesRead(ignored) - before - own;
+}
+
+// A 4 MB image asked for its size reads its header and not one byte more:
+// 15, 28 or 36 bytes as the header announces, at the start or at an offset.
+TEST_F(PicturePluginTest, PictureInfoFromAFileReadsOnlyTheHeader) {
+  struct Case {
+    std::uint32_t headerLength;
+    std::uint64_t headerBytes;
+    std::uint32_t offset;
+  };
+  for (const Case& c : {Case{15, 15, 0}, Case{28, 28, 0}, Case{36, 36, 0}, Case{36, 36, 3000}}) {
+    kit::CzImage image = Cz(3, 64, 64, 32, 8);
+    image.headerLength = c.headerLength;
+    image.boundsWidth = 100;
+    image.boundsHeight = 90;
+    Bytes file(c.offset, 'x');
+    const Bytes cz = kit::WriteCz(image);
+    file.insert(file.end(), cz.begin(), cz.end());
+    file.resize(4u << 20, 0x5A);
+    kit::TempFile path(file, ".cz");
+    const std::u16string wide = kit::Utf16(path.path());
+    PictureInfoRecord record{}, wideRecord{};
+    std::int32_t result = -2, wideResult = -2;
+    EXPECT_EQ(BytesReadBy([&] { result = p.getPictureInfo(path.c_str(), c.offset, 0, &record); }),
+              c.headerBytes)
+        << "header length " << c.headerLength;
+    EXPECT_EQ(BytesReadBy([&] {
+                wideResult = p.getPictureInfoW(reinterpret_cast<const SusieWideChar*>(wide.c_str()),
+                                               c.offset, 0, &wideRecord);
+              }),
+              c.headerBytes)
+        << "header length " << c.headerLength;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(wideResult, 0);
+    EXPECT_EQ(record.width, c.headerLength >= 16 ? 100 : 64);
+    EXPECT_EQ(record.height, c.headerLength >= 16 ? 90 : 64);
+    EXPECT_EQ(record.colorDepth, 32);
+    EXPECT_EQ(std::memcmp(&record, &wideRecord, sizeof record), 0);
+  }
+}
+
+// A header the file cuts short is read as far as the file goes and refused.
+TEST_F(PicturePluginTest, PictureInfoOfAHeaderCutShortReadsWhatThereIs) {
+  kit::CzImage image = Cz(3, 4, 4, 32, 9);
+  image.headerLength = 36;
+  for (std::size_t keep : {10u, 15u, 20u, 28u, 35u}) {
+    Bytes file = kit::WriteCz(image);
+    file.resize(keep);
+    kit::TempFile path(file, ".cz");
+    PictureInfoRecord record{};
+    std::int32_t result = -2;
+    EXPECT_EQ(BytesReadBy([&] { result = p.getPictureInfo(path.c_str(), 0, 0, &record); }), keep);
+    EXPECT_EQ(result, 2) << keep;
+  }
+}
+
+// From memory the host's length is taken at its word, yet nothing past the
+// header is touched: the header ends where an inaccessible page begins.
+TEST_F(PicturePluginTest, PictureInfoFromMemoryTouchesOnlyTheHeader) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<std::uint8_t*>(pages) + page, page, PROT_NONE), 0);
+  for (std::uint32_t headerLength : {15u, 28u, 36u}) {
+    kit::CzImage image = Cz(3, 64, 64, 24, 10);
+    image.headerLength = headerLength;
+    image.cropWidth = 50;
+    image.cropHeight = 40;
+    const Bytes header = kit::WriteCzHeader(image);
+    std::uint8_t* at = static_cast<std::uint8_t*>(pages) + page - header.size();
+    std::memcpy(at, header.data(), header.size());
+    PictureInfoRecord record{};
+    EXPECT_EQ(p.getPictureInfo(reinterpret_cast<const char*>(at), 4 << 20, 1, &record), 0);
+    EXPECT_EQ(record.width, headerLength >= 16 ? 50 : 64);
+    EXPECT_EQ(record.colorDepth, 24);
+  }
+  munmap(pages, 2 * page);
 }
 
 TEST_F(PicturePluginTest, FailuresGiveTheArchivePluginsCodesAndTouchNothing) {

@@ -11,6 +11,7 @@
 #include "kit/host_calls.h"
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "kit/test_names.h"
 #include "kit/wide_host_calls.h"
 #include "platform/host_memory.h"
 #include "plugin/entry_position.h"
@@ -123,7 +124,8 @@ TEST_P(BothFamilies, ListingsAgreeAndEveryWideNameFindsItsEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, BothFamilies, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutNames, BothFamilies, ::testing::Bool(),
+                         kit::NamedBy(kit::NamesOrNumbers));
 
 TEST(WideFileInfo, SuffixesMarkTheDecodedNameAsTheAnsiOnesDo) {
   kit::TempFile file(kit::BuildPak(NamedPlan()), ".pak");
@@ -163,6 +165,37 @@ TEST(WideFileInfo, NamesThatCannotMatchFailWithTheRecordZeroed) {
   // A 200-unit name is looked up (and not found), its text filling the field.
   EXPECT_EQ(kit::DescribeEntryW(path, longest).result, 8);
   EXPECT_EQ(GetFileInfoW(Wide(path), 0, nullptr, 0, nullptr), 8);
+}
+
+// The record's name field holds 200 units: a request of 200 finds its entry,
+// one of 201 fails even though its first 200 units would find the same entry
+// (the extension takes no part in the match), in both families alike.
+TEST(WideFileInfo, NamesEndAtTwoHundredUnitsInBothFamilies) {
+  kit::PakPlan plan;
+  const std::string stem(197, 'x');
+  plan.entries = {{stem, Headed("RIFF", 45, 6)}};
+  kit::TempFile file(kit::BuildPak(plan), ".pak");
+  const std::u16string path = kit::Utf16(file.path());
+  struct Case {
+    std::string name;
+    std::int32_t result;
+  };
+  for (const Case& c : {Case{stem + ".cz", 0}, Case{stem + ".czz", 8}}) {
+    const kit::Described ansi = kit::DescribeEntry(file.path(), c.name.c_str());
+    EXPECT_EQ(ansi.result, c.result) << c.name.size() << " bytes";
+    const std::u16string wide = kit::Utf16(c.name);
+    kit::DescribedW d;
+    std::memset(&d.record, 0xA5, sizeof d.record);
+    d.result = GetFileInfoW(Wide(path), 0, Wide(wide), 0, &d.record);
+    EXPECT_EQ(d.result, c.result) << wide.size() << " units";
+    if (c.result == 0) {
+      EXPECT_EQ(d.record.packedSize, 45u);
+      EXPECT_EQ(kit::NameOfW(d.record), wide);
+    } else {
+      const FileInfoRecordW zero{};
+      EXPECT_EQ(std::memcmp(&d.record, &zero, sizeof zero), 0) << wide.size() << " units";
+    }
+  }
 }
 
 TEST(WidePaths, JapaneseFoldersListAndExtractAndStillMatchTheRules) {

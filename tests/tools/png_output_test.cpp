@@ -12,6 +12,7 @@
 
 #include "kit/peak_memory.h"
 #include "kit/picture_content.h"
+#include "kit/test_names.h"
 #include "picture_files.h"
 
 namespace {
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"top-down 32-bit", 5, 9, 4, false, Content::Noise},
                       PictureCase{"incompressible", 640, 48, 4, true, Content::Noise},
                       PictureCase{"all zero", 300, 200, 4, true, Content::Flat},
-                      PictureCase{"full-size artwork", 1280, 720, 4, true, Content::Artwork}));
+                      PictureCase{"full-size artwork", 1280, 720, 4, true, Content::Artwork}),
+    kit::NamedBy([](const PictureCase& c) { return kit::NameOf(c.what); }));
 
 TEST(PngOutputSize, ArtworkIsNoLargerThanLibpngAtLevel1) {
   for (std::uint32_t seed : {1u, 2u, 3u}) {

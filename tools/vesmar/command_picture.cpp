@@ -43,8 +43,10 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     PrintUsageError("-o needs a file name (or - for standard output)", "picture");
     return ExitUsage;
   }
-  if (line.Has("keep-old-files") && line.Has("overwrite")) {
-    PrintUsageError("-k and --overwrite cannot be used together", "picture");
+  OverwriteMode mode = OverwriteMode::Replace;
+  std::string error;
+  if (!ParseOverwriteMode(line, mode, error)) {
+    PrintUsageError(error, "picture");
     return ExitUsage;
   }
   const bool toStdout = line.Has("to-stdout") || output == "-";
@@ -72,12 +74,8 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     std::string base = TextOf(PathOf(file).filename());
     output = SafeFileName(StemOf(base) + (png ? ".png" : ".bmp"));
   }
-  OverwriteMode mode = OverwriteMode::Replace;
-  if (line.Has("keep-old-files")) mode = OverwriteMode::Keep;
-  if (line.Has("overwrite")) mode = OverwriteMode::Force;
   WatchForInterruption();
 
-  std::string error;
   std::vector<std::uint8_t> head;
   PluginTarget target;
   if (!CheckInputFile(file, error) || !ReadHead(file, head, error) ||

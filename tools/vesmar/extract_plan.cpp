@@ -247,12 +247,7 @@ bool ParseExtractSettings(const CommandLine& line, ExtractSettings& settings, st
     error = "--memory takes a size such as 512M or 2G, not '" + line.Value("memory") + "'";
     return false;
   }
-  if (line.Has("keep-old-files") && line.Has("overwrite")) {
-    error = "-k (keep old files) and --overwrite cannot be used together";
-    return false;
-  }
-  if (line.Has("keep-old-files")) settings.overwrite = OverwriteMode::Keep;
-  if (line.Has("overwrite")) settings.overwrite = OverwriteMode::Force;
+  if (!ParseOverwriteMode(line, settings.overwrite, error)) return false;
   settings.quiet = line.Has("quiet") || settings.toStdout;
   settings.verbose = line.Has("verbose");
   return true;

@@ -11,13 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace vesmar_cli {
+#include "overwrite_mode.h"
 
-enum class OverwriteMode {
-  Replace,  // default: replace a file that may be written, refuse a read-only one
-  Force,    // --overwrite: replace read-only files too
-  Keep,     // -k: never replace
-};
+namespace vesmar_cli {
 
 enum class WriteOutcome {
   Written,

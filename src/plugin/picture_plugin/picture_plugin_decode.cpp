@@ -1,42 +1,13 @@
 // GetPicture(W), GetPictureInfo(W) and GetPreview(W) of the picture plug-in.
 // GetPicture is the archive plug-in's export to the bit: the same body.
-#include <cstring>
-
+#include "platform/failure_reason.h"
+#include "platform/result_code.h"
 #include "plugin/failure_report.h"
 #include "plugin/picture_body.h"
 #include "plugin/picture_plugin/picture_plugin_exports.h"
 
 namespace vesmar {
 namespace {
-
-std::int32_t Decode(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
-                    void** infoOut, void** pixelsOut) {
-  BeginExportCall();
-  try {
-    return SettleFailure(
-        GetPictureBody(PictureRequest{source, wide, offsetOrSize, flags}, infoOut, pixelsOut));
-  } catch (...) {
-    if (infoOut != nullptr) *infoOut = nullptr;
-    if (pixelsOut != nullptr) *pixelsOut = nullptr;
-    return FailureFromException();
-  }
-}
-
-// The host's record is written only on success.
-std::int32_t Describe(const void* source, bool wide, SusieLongPtr offsetOrSize, std::uint32_t flags,
-                      void* infoOut) {
-  BeginExportCall();
-  try {
-    if (infoOut == nullptr) return SettleFailure(FailCode(FailureReason::NoResultPlace, Failure));
-    PictureInfoRecord info;
-    const ResultCode result =
-        GetPictureInfoBody(PictureRequest{source, wide, offsetOrSize, flags}, info);
-    if (result == Success) std::memcpy(infoOut, &info, sizeof info);
-    return SettleFailure(result);
-  } catch (...) {
-    return FailureFromException();
-  }
-}
 
 std::int32_t NoPreview(void** infoOut, void** pixelsOut) {
   BeginExportCall();
@@ -54,7 +25,7 @@ VESMAR_API std::int32_t VESMAR_CALL GetPicture(const char* source, SusieLongPtr 
                                                std::uint32_t flags, void** infoOut,
                                                void** pixelsOut, void* /*progressCallback*/,
                                                SusieLongPtr /*userData*/) {
-  return vesmar::Decode(source, false, offsetOrSize, flags, infoOut, pixelsOut);
+  return vesmar::GetPictureBody({source, false, offsetOrSize, flags}, infoOut, pixelsOut);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPictureW(const SusieWideChar* source,
@@ -62,18 +33,18 @@ VESMAR_API std::int32_t VESMAR_CALL GetPictureW(const SusieWideChar* source,
                                                 void** infoOut, void** pixelsOut,
                                                 void* /*progressCallback*/,
                                                 SusieLongPtr /*userData*/) {
-  return vesmar::Decode(source, true, offsetOrSize, flags, infoOut, pixelsOut);
+  return vesmar::GetPictureBody({source, true, offsetOrSize, flags}, infoOut, pixelsOut);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPictureInfo(const char* source, SusieLongPtr offsetOrSize,
                                                    std::uint32_t flags, void* infoOut) {
-  return vesmar::Describe(source, false, offsetOrSize, flags, infoOut);
+  return vesmar::GetPictureInfoBody({source, false, offsetOrSize, flags}, infoOut);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPictureInfoW(const SusieWideChar* source,
                                                     SusieLongPtr offsetOrSize, std::uint32_t flags,
                                                     void* infoOut) {
-  return vesmar::Describe(source, true, offsetOrSize, flags, infoOut);
+  return vesmar::GetPictureInfoBody({source, true, offsetOrSize, flags}, infoOut);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL GetPreview(const char*, SusieLongPtr, std::uint32_t,

@@ -20,15 +20,6 @@ constexpr PluginTexts kPictureInfo = {
     "CZ image(*.cz)",  // filter description
 };
 
-std::int32_t Recognise(std::intptr_t headOrHandle) {
-  BeginExportCall();
-  try {
-    return RecogniseCzHead(headOrHandle);
-  } catch (...) {
-    return 0;
-  }
-}
-
 }  // namespace
 }  // namespace vesmar
 
@@ -48,11 +39,11 @@ VESMAR_API std::int32_t VESMAR_CALL GetPluginInfoW(std::int32_t infoIndex, Susie
 
 VESMAR_API std::int32_t VESMAR_CALL IsSupported(const char* /*filePath*/,
                                                 std::intptr_t headOrHandle) {
-  return vesmar::Recognise(headOrHandle);
+  return vesmar::RecogniseCzHead(headOrHandle);
 }
 
 VESMAR_API std::int32_t VESMAR_CALL IsSupportedW(const SusieWideChar* /*filePath*/,
                                                  std::intptr_t headOrHandle) {
-  return vesmar::Recognise(headOrHandle);
+  return vesmar::RecogniseCzHead(headOrHandle);
 }
 }

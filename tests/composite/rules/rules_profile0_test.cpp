@@ -40,14 +40,7 @@ bool RunProfile0(const OpenArchive& archive, const std::string& name, const char
 class Profile0Rows : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(Profile0Rows, GiveTheRowsFields) {
-  const RuleCase& c = GetParam();
-  ASSERT_TRUE(AllProbes().loaded);
-  CompositionRule rule;
-  const bool matched =
-      RunProfile0(AllProbes(), c.name, c.path, RuleHeader(c.boundsWidth, c.boundsHeight),
-                  c.virtualNumber, rule);
-  EXPECT_EQ(matched, c.matched);
-  EXPECT_EQ(Describe(rule), c.rule);
+  const CompositionRule rule = rules::ExpectRowCase(MatchRulesProfile0, 0, AllProbes(), GetParam());
   // This title never touches the vertical scale, the fills or the depth.
   EXPECT_EQ(rule.scaleYNum, 0);
   EXPECT_EQ(rule.scaleYDen, 0);

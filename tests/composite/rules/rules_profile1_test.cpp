@@ -46,14 +46,7 @@ bool RunProfile1(const OpenArchive& archive, const std::string& name, const char
 class Profile1Rows : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(Profile1Rows, GiveTheRowsFields) {
-  const RuleCase& c = GetParam();
-  ASSERT_TRUE(AllProbes().loaded);
-  CompositionRule rule;
-  const bool matched =
-      RunProfile1(AllProbes(), c.name, c.path, RuleHeader(c.boundsWidth, c.boundsHeight),
-                  c.virtualNumber, rule);
-  EXPECT_EQ(matched, c.matched);
-  EXPECT_EQ(Describe(rule), c.rule);
+  rules::ExpectRowCase(MatchRulesProfile1, 1, AllProbes(), GetParam());
 }
 
 // Branch 1: the width placement, then the group's own placement added to it.

@@ -10,11 +10,13 @@
 
 #include "kit/entry_positions.h"
 #include "kit/rule_harness.h"
+#include "kit/test_names.h"
 
 namespace vesmar::profile2_test {
 
 using kit::rules::CountOnlyIndex;
 using kit::rules::ExpectRule;
+using kit::rules::RuleCase;
 using kit::rules::RuleOutcome;
 using kit::rules::RuleRequest;
 using kit::rules::RunRule;
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{1849, 1846, false}, CharacterCase{1887, 1848, false},
         CharacterCase{1888, 1888, false}, CharacterCase{1892, 1888, false},
         // past either end of the table
-        CharacterCase{1893, 0, false}, CharacterCase{0, 0, false}));
+        CharacterCase{1893, 0, false}, CharacterCase{0, 0, false}),
+    kit::NamedBy([](const CharacterCase& c) { return kit::NameOf("N", c.n); }));
 
 TEST(Profile2Character, NameThatIsNoNumberGetsThePlacementOnly) {
   const PakIndex index = CountOnlyIndex(1910);
@@ -269,108 +272,39 @@ INSTANTIATE_TEST_SUITE_P(Ranges, CharacterVirtualTest,
                                            VirtualCase{535, 14, 367}, VirtualCase{367, 15, 378},
                                            VirtualCase{565, 15, 378},  // the table alone gives none
                                            VirtualCase{366, 15, 0}, VirtualCase{568, 15, 566},
-                                           VirtualCase{378, 15, 0}));  // "00378" is its own base
+                                           VirtualCase{378, 15, 0}),
+                         kit::NamedBy([](const VirtualCase& c) {
+                           return kit::NameOf("N", c.n, "_virtual_", c.virtualNumber);
+                         }));  // "00378" is its own base
 
 // ---- Background pictures --------------------------------------------------
 
-struct BackgroundCase {
-  const char* name;
-  std::uint16_t width;
-  std::uint16_t height;
-  int virtualNumber;
-  bool matched;
-  CompositionRule want;
-};
-void PrintTo(const BackgroundCase& c, std::ostream* os) {
-  *os << c.name << " " << c.width << "x" << c.height << " virtual " << c.virtualNumber;
-}
+class BackgroundRows : public ::testing::TestWithParam<RuleCase> {};
 
-class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
-
-TEST_P(BackgroundTest, PlacementByBoundsAndNumber) {
-  const BackgroundCase& c = GetParam();
-  const PakIndex index = CountOnlyIndex(266);
-  const RuleOutcome got = RunRule(MatchRulesProfile2, 2,
-                                  {.name = c.name,
-                                   .path = kBgPath,
-                                   .boundsWidth = c.width,
-                                   .boundsHeight = c.height,
-                                   .virtualNumber = c.virtualNumber},
-                                  index);
-  EXPECT_EQ(got.matched, c.matched) << c.name;
-  ExpectRule(got, "", c.want);  // no base is ever set
+// Placement by bounds and number; no base is ever set.
+TEST_P(BackgroundRows, PlacementByBoundsAndNumber) {
+  kit::rules::ExpectRowCase(MatchRulesProfile2, 2, CountOnlyIndex(266), kInvalidFile, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, BackgroundTest,
+    Rows, BackgroundRows,
     ::testing::Values(
-        BackgroundCase{"00252",
-                       1280,
-                       720,
-                       14,
-                       true,
-                       {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = -960, .canvasHeight = 720}},
-        BackgroundCase{"252",
-                       1280,
-                       720,
-                       0,
-                       true,
-                       {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 720}},
-        BackgroundCase{"252",
-                       1280,
-                       960,
-                       0,
-                       true,
-                       {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = 960, .canvasHeight = 720}},
+        RuleCase{"00252", kBgPath, 1280, 720, 14, true, "canvas -960x720; scaleX 3/4"},
+        RuleCase{"252", kBgPath, 1280, 720, 0, true, "canvas 960x720; scaleX 3/4"},
+        RuleCase{"252", kBgPath, 1280, 960, 0, true, "canvas 960x720; scaleX 3/4"},
         // virtual 14 ends the branch before the numbered rows
-        BackgroundCase{"134",
-                       1280,
-                       960,
-                       14,
-                       true,
-                       {.scaleXNum = 3, .scaleXDen = 4, .canvasWidth = -960, .canvasHeight = 720}},
-        BackgroundCase{
-            "134", 1280, 720, 0, true, {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
-        BackgroundCase{
-            "135", 1280, 720, 0, true, {.canvasWidth = 960, .canvasHeight = 720, .offsetX = -160}},
-        BackgroundCase{"150",
-                       1280,
-                       1440,
-                       0,
-                       true,
-                       {.scaleXNum = 3,
-                        .scaleXDen = 4,
-                        .scaleYNum = 1,
-                        .scaleYDen = 1,
-                        .canvasWidth = 960,
-                        .canvasHeight = 1440}},
-        BackgroundCase{"136",
-                       1280,
-                       720,
-                       0,
-                       true,
-                       {.scaleXNum = 3,
-                        .scaleXDen = 4,
-                        .scaleYNum = 1,
-                        .scaleYDen = 1,
-                        .canvasWidth = 960,
-                        .canvasHeight = 720}},
-        BackgroundCase{"226",
-                       1280,
-                       720,
-                       0,
-                       true,
-                       {.scaleXNum = 3,
-                        .scaleXDen = 4,
-                        .scaleYNum = 1,
-                        .scaleYDen = 1,
-                        .canvasWidth = 960,
-                        .canvasHeight = 720}},
+        RuleCase{"134", kBgPath, 1280, 960, 14, true, "canvas -960x720; scaleX 3/4"},
+        RuleCase{"134", kBgPath, 1280, 720, 0, true, "canvas 960x720; offset -160,0"},
+        RuleCase{"135", kBgPath, 1280, 720, 0, true, "canvas 960x720; offset -160,0"},
+        RuleCase{"150", kBgPath, 1280, 1440, 0, true, "canvas 960x1440; scaleX 3/4; scaleY 1/1"},
+        RuleCase{"136", kBgPath, 1280, 720, 0, true, "canvas 960x720; scaleX 3/4; scaleY 1/1"},
+        RuleCase{"226", kBgPath, 1280, 720, 0, true, "canvas 960x720; scaleX 3/4; scaleY 1/1"},
         // other bounds: the numbered rows alone
-        BackgroundCase{"134", 800, 600, 0, true, {.offsetX = -160}},
-        BackgroundCase{"150", 800, 600, 0, false, {.scaleYNum = 1, .scaleYDen = 1}},
-        BackgroundCase{"252", 800, 600, 14, false, {}},
-        BackgroundCase{"1440", 1280, 1441, 0, false, {}}));
+        RuleCase{"134", kBgPath, 800, 600, 0, true, "offset -160,0"},
+        RuleCase{"150", kBgPath, 800, 600, 0, false, "scaleY 1/1"},
+        RuleCase{"252", kBgPath, 800, 600, 14, false, ""},
+        RuleCase{"1440", kBgPath, 1280, 1441, 0, false, ""}),
+    kit::rules::CaseName);
 
 // ---- Event pictures --------------------------------------------------------
 
@@ -408,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{286, 285}, EventCase{287, 284}, EventCase{289, 284},
                       EventCase{305, 306}, EventCase{306, 306}, EventCase{307, 306},
                       EventCase{311, 310}, EventCase{312, 310}, EventCase{313, 0},
-                      EventCase{325, 0}));
+                      EventCase{325, 0}),
+    kit::NamedBy([](const EventCase& c) { return kit::NameOf("N", c.n); }));
 
 TEST(Profile2Event, PlacementByBounds) {
   const PakIndex index = CountOnlyIndex(325);
@@ -477,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveCase{"c:/eventcg/charcg", 1910, true, "00002"},
         ArchiveCase{"c:/bgcg/charcg", 1910, true, "00002"},
         // upper case never reaches the rules: the path is lower-cased first
-        ArchiveCase{"c:/game/CHARCG", 1910, false, ""}));
+        ArchiveCase{"c:/game/CHARCG", 1910, false, ""}),
+    kit::NamedBy([](const ArchiveCase& c) { return kit::NameOf(c.path, "_of_", c.entryCount); }));
 
 TEST(Profile2Event, ChosenByCountAndPathEvenBesideACharacterPath) {
   const PakIndex index = CountOnlyIndex(325);
