@@ -31,7 +31,7 @@ constexpr std::uint32_t kHeadWindow = 4096;
 bool AllHeadsInFile(const PakIndex& index, std::uint64_t fileSize) {
   for (std::uint32_t i = 0; i < PakEntryCount(index); ++i) {
     if (!RangeInFile(PakEntryOffset(index, i), kEntryHeadSize, fileSize)) {
-      return FailWith(FailureReason::HeadPastEnd);
+      return FailHeadPastEnd(index, i);
     }
   }
   return true;
