@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +162,10 @@ Outcome RunCaught(const PluginApi& api, const ExtractSettings& settings, const A
                   const Job& job, MemoryBudget& budget) {
   try {
     return Run(api, settings, plan, job, budget);
+  } catch (const std::bad_alloc&) {
+    Outcome failed;
+    failed.message = "memory ran out";
+    return failed;
   } catch (const std::exception& e) {
     Outcome failed;
     failed.message = std::string("unexpected error: ") + e.what();
