@@ -202,6 +202,11 @@ std::vector<FailureCase> Cases() {
        {"extract", "{dir}/text.pak", "-o", "{dir}/out"},
        "vesmar: {dir}/text.pak: not an archive the plug-in supports: the archive header is not "
        "valid (data offset, entry count or block size) (result 8, failure)\n"},
+      {"archive_not_named_pak",
+       [](const std::string& d) { Write(d + "/a.bin", GoodAnd("x", SmallCz(1))); },
+       {"list", "{dir}/a.bin"},
+       "vesmar: {dir}/a.bin: not an archive the plug-in supports (it takes *.pak files with a "
+       "valid header)\n"},
       {"missing_archive",
        [](const std::string&) {},
        {"list", "{dir}/absent.pak"},
