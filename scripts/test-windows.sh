@@ -188,8 +188,9 @@ echo "test-windows: $calls calls, $files files (ANSI family), identical across L
 
 # The command-line host: vesmar.exe loading vesmar.spi under Wine over the
 # sample archives, every entry, byte-identical to the Linux vesmar; the names
-# of extracted files also through the 64-bit vesmar.exe with vesmar.sph.
+# of extracted files and the failure messages also through the 64-bit
+# vesmar.exe with vesmar.sph.
 echo "== vesmar.exe end to end"
-cmake --build "$native" -j"$jobs" --target vesmar_cli make_samples make_fixtures
+cmake --build "$native" -j"$jobs" --target vesmar_cli make_samples make_fixtures vesmar_e2e
 timeout 1800 tests/e2e/wine_e2e.sh "$native" "$cross" "$cross64" ||
   { echo "test-windows: vesmar.exe end to end failed" >&2; exit 1; }

@@ -3,6 +3,7 @@
 // of the entries up to the match could be read is then decided from the file
 // size, and only the entry found has its head actually read.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "pak/name_search.h"
 #include "platform/byte_reader.h"
 #include "platform/failure_reason.h"
+#include "platform/name_case.h"
 
 namespace vesmar {
 bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count) {
@@ -23,7 +25,30 @@ bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint
 bool ReadEntryHead(FileHandle file, const PakIndex& index, std::uint32_t i,
                    std::uint8_t (&entryHead)[kEntryHeadSize]) {
   return ReadAtOffset(file, PakEntryOffset(index, i), entryHead, kEntryHeadSize) ||
-         FailWith(FailureReason::HeadPastEnd);
+         FailHeadPastEnd(index, i);
+}
+
+bool FailHeadPastEnd(const PakIndex& index, std::uint32_t i) {
+  char subject[kFailureSubjectSize];
+  const int number = std::snprintf(subject, sizeof subject, "%u", static_cast<unsigned>(i) + 1);
+  std::size_t length = number > 0 ? static_cast<std::size_t>(number) : 0;
+  if (PakHasNames(index) && i < PakEntryCount(index)) {
+    const std::string_view name = PakEntryName(index, i);
+    // " (" and ")" around as much of the name as fits, never half a character.
+    const std::size_t room = sizeof subject - length - 3;
+    std::size_t taken = 0;
+    while (taken < name.size()) {
+      const std::size_t width = IsLeadByte(name[taken]) && taken + 1 < name.size() ? 2 : 1;
+      if (taken + width > room) break;
+      taken += width;
+    }
+    subject[length++] = ' ';
+    subject[length++] = '(';
+    std::memcpy(subject + length, name.data(), taken);
+    length += taken;
+    subject[length++] = ')';
+  }
+  return FailWith(FailureReason::HeadPastEnd, std::string_view(subject, length));
 }
 
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
@@ -46,7 +71,7 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
   if (found == count) return FailWith(FailureReason::NoSuchEntry);
   // An unreadable head of an entry before it (or its own) ends the lookup
   // without a match, even though a later entry matches.
-  if (found >= index.readableHeads) return FailWith(FailureReason::HeadPastEnd);
+  if (found >= index.readableHeads) return FailHeadPastEnd(index, index.readableHeads);
   if (!ReadAtOffset(file, PakEntryOffset(index, found), entryHead, kEntryHeadSize)) {
     return FailWith(FailureReason::CannotRead);
   }

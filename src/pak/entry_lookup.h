@@ -31,6 +31,11 @@ bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint
 bool ReadEntryHead(FileHandle file, const PakIndex& index, std::uint32_t i,
                    std::uint8_t (&entryHead)[kEntryHeadSize]);
 
+// Records HeadPastEnd for entry i with the entry as its subject: its number
+// and, in an archive with names, its stored name ("2 (last)"), cut at a
+// character to fit the reason's subject. Returns false, for `return`.
+bool FailHeadPastEnd(const PakIndex& index, std::uint32_t i);
+
 // Whether `length` bytes from `offset` lie inside a file of `fileSize` bytes.
 inline bool RangeInFile(std::uint64_t offset, std::uint64_t length, std::uint64_t fileSize) {
   return offset <= fileSize && fileSize - offset >= length;

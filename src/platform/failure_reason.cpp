@@ -45,7 +45,7 @@ constexpr ReasonText kReasonTexts[] = {
     {FailureReason::EntryEmpty, "the entry is empty"},
     {FailureReason::EntryPastEnd, "the entry runs past the end of the archive"},
     {FailureReason::HeadPastEnd,
-     "an entry begins too near the end of the archive for its first 15 bytes"},
+     "entry {} begins too near the end of the archive for its first 15 bytes"},
 
     {FailureReason::CzTooShort, "the picture is shorter than its 15-byte header"},
     {FailureReason::NotCz, "the bytes are not a CZ picture"},

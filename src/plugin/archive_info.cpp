@@ -69,7 +69,7 @@ bool BuildListing(FileHandle file, HostBlock& list) {
   if (!LoadPakIndex(file, index)) return false;
   const std::uint32_t count = index.header.entryCount;
   // Every entry's head must lie in the file, or nothing is listed.
-  if (index.readableHeads != count) return FailWith(FailureReason::HeadPastEnd);
+  if (index.readableHeads != count) return FailHeadPastEnd(index, index.readableHeads);
 
   // At most 100001 records (of 848 bytes at most): the loader caps the count.
   const std::uint64_t listSize = (std::uint64_t{count} + 1) * sizeof(HostRecord);

@@ -48,7 +48,8 @@ TEST(BadInput, MissingFileAndDirectory) {
   ScratchDir dir;
   CliResult missing = RunVesmar({"list", dir / "absent.pak"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_TRUE(Contains(missing.err, "absent.pak: no such file")) << missing.err;
+  EXPECT_TRUE(Contains(missing.err, "absent.pak: cannot be opened: No such file or directory"))
+      << missing.err;
   fs::create_directories(dir / "folder.pak");
   CliResult folder = RunVesmar({"extract", dir / "folder.pak", "-o", dir / "out"});
   EXPECT_EQ(folder.status, 1);
@@ -128,8 +129,8 @@ TEST(LargeArchive, EntriesBeyond65536AreThemselves) {
   EXPECT_EQ(ReadFile(dir / "out/00001.CZ3"), plan.entries[0].bytes);
 }
 
-// An entry that cannot be converted is named with its result code; the other
-// entries are still written, and the exit status says something failed.
+// An entry that cannot be converted is named with its reason and result code;
+// the other entries are still written, and the exit status says something failed.
 TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
   kit::CzImage unreadable;  // CZ2 is recognised but never decoded
   unreadable.format = 2;
@@ -144,7 +145,10 @@ TEST(BadInput, FailedEntryIsNamedAndTheRestWritten) {
   WriteFile(dir / "mixed.pak", kit::BuildPak(plan));
   CliResult r = RunVesmar({"extract", dir / "mixed.pak", "-o", dir / "out", "--as", "bmpA"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Contains(r.err, "broken.CZ2: extraction failed (result 8")) << r.err;
+  EXPECT_TRUE(Contains(r.err,
+                       "broken.CZ2: extraction failed: CZ2 pictures are not decoded (result 8, "
+                       "failure)"))
+      << r.err;
   EXPECT_TRUE(Contains(r.out, "1 failed")) << r.out;
   EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"good.bmp"}));
 }

@@ -40,9 +40,13 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-}  // namespace
+const char* WineExe() {
+  const char* exe = std::getenv("VESMAR_E2E_WINE_EXE");
+  return exe != nullptr && *exe != '\0' ? exe : nullptr;
+}
 
-CliResult RunVesmar(const std::vector<std::string>& args, const std::string& workingDir) {
+CliResult Run(const std::vector<std::string>& args, const std::string& workingDir,
+              bool unprivileged) {
   ScratchDir capture;
   const std::string outPath = capture / "stdout";
   const std::string errPath = capture / "stderr";
@@ -56,13 +60,19 @@ CliResult RunVesmar(const std::vector<std::string>& args, const std::string& wor
     dup2(err, 2);
     dup2(in, 0);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(127);
+    // nobody's ids; the files it reads must be open to everyone.
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+    std::vector<std::string> copies;
+    if (!unprivileged && WineExe() != nullptr) {
+      copies = {"wine", WineExe()};
+    } else {
+      copies = {VESMAR_CLI};
+    }
+    copies.insert(copies.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string program = VESMAR_CLI;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   CliResult result;
@@ -73,7 +83,25 @@ CliResult RunVesmar(const std::vector<std::string>& args, const std::string& wor
   result.peakResidentBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
+  if (!unprivileged && WineExe() != nullptr) {
+    // Messages of a Windows program end their lines with CR LF.
+    result.err.erase(std::remove(result.err.begin(), result.err.end(), '\r'), result.err.end());
+  }
   return result;
+}
+
+}  // namespace
+
+CliResult RunVesmar(const std::vector<std::string>& args, const std::string& workingDir) {
+  return Run(args, workingDir, false);
+}
+
+CliResult RunVesmarUnprivileged(const std::vector<std::string>& args) {
+  return Run(args, "", true);
+}
+
+bool UnderWine() {
+  return WineExe() != nullptr;
 }
 
 const std::string& SamplesDir() {

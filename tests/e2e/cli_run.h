@@ -20,7 +20,14 @@ struct CliResult {
   std::uint64_t peakResidentBytes = 0;
 };
 
+// Runs the built vesmar, or with VESMAR_E2E_WINE_EXE set the vesmar.exe it
+// names under `wine` (for the tables that hold both builds to one text).
 CliResult RunVesmar(const std::vector<std::string>& args, const std::string& workingDir = "");
+// The same as a user without privileges (nobody, when the tests run as root),
+// so that permission bits refuse; never under Wine.
+CliResult RunVesmarUnprivileged(const std::vector<std::string>& args);
+// Whether RunVesmar runs vesmar.exe under Wine.
+bool UnderWine();
 
 // The directory the fixture filled with sample archives; made here if missing.
 const std::string& SamplesDir();

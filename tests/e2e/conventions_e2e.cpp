@@ -303,7 +303,7 @@ TEST(Summary, VerboseLinesAndThePlainSummary) {
   EXPECT_FALSE(Contains(r.out, "renderable")) << r.out;
 }
 
-// Why a request failed, as far as the host can see it.
+// Why a request failed, as the plug-in says it.
 TEST(Reasons, CompositeWithoutItsBase) {
   samples::SampleArchive full = samples::BuildSampleArchive("profile0/eventcg.pak");
   kit::PakPlan plan;
@@ -315,8 +315,8 @@ TEST(Reasons, CompositeWithoutItsBase) {
   CliResult r = RunVesmar({"extract", dir / "eventcg.pak", "fgay05c.bmp4d", "-o", dir / "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.err,
-                       "fgay05c.CZ4: extraction failed (result 8, failure): base picture "
-                       "`fgay05a` is missing from the archive"))
+                       "fgay05c.CZ4: extraction failed: the base picture `fgay05a` is missing "
+                       "from the archive (result 8, failure)"))
       << r.err;
 }
 
@@ -332,8 +332,8 @@ TEST(Reasons, TruncatedArchive) {
   CliResult r = RunVesmar({"extract", dir / "cut.pak", "-o", dir / "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.err,
-                       "last.\\x07\\x07\\x07\\x07: extraction failed (result 8, failure): "
-                       "entry runs past the end of the file"))
+                       "last.\\x07\\x07\\x07\\x07: extraction failed: the entry runs past the "
+                       "end of the archive (result 8, failure)"))
       << r.err;
   EXPECT_TRUE(fs::exists(dir / "out/good.CZ0"));
   // Cut into its first bytes: the archive cannot be listed at all.
@@ -341,8 +341,9 @@ TEST(Reasons, TruncatedArchive) {
   WriteFile(dir / "cut.pak", bytes);
   CliResult list = RunVesmar({"list", dir / "cut.pak"});
   EXPECT_EQ(list.status, 1);
-  EXPECT_TRUE(
-      Contains(list.err, "(result 8, failure): entry 2 (last) runs past the end of the file"))
+  EXPECT_TRUE(Contains(list.err,
+                       "cut.pak: the plug-in cannot list this archive: entry 2 (last) begins too "
+                       "near the end of the archive for its first 15 bytes (result 8, failure)"))
       << list.err;
 }
 
@@ -516,7 +517,7 @@ TEST(Memory, PicturesLargerThanTheArchiveAreBudgeted) {
   CliResult r = RunVesmar({"extract", dir / "tiny.pak", "--as", "bmpA", "-o", dir / "out", "-j",
                            "16", "--memory", "300M", "-q"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Contains(r.err, "big15.CZ3: extraction failed (result 8")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "big15.CZ3: extraction failed: ")) << r.err;
   EXPECT_TRUE(FilesUnder(dir / "out").empty());
   CliResult bad = RunVesmar({"extract", dir / "tiny.pak", "--memory", "lots"});
   EXPECT_EQ(bad.status, 2);

@@ -7,7 +7,9 @@
 # characters, Japanese folder and archive names under a Western code page,
 # entry names that are long or alike in case (there the 64-bit vesmar.exe with
 # vesmar.sph too, when its build is given), and runs interrupted by Ctrl-C or
-# killed mid-write, which must leave no temporary file behind for long.
+# killed mid-write, which must leave no temporary file behind for long. Last,
+# the end-to-end table of failing inputs runs against each vesmar.exe: every
+# message must read as the Linux build's, but for the system's own texts.
 # Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR [WINDOWS64_BUILD_DIR]
 # (all already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
@@ -15,7 +17,8 @@ native=$(realpath "${1:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS64
 cross=$(realpath "${2:?usage: wine_e2e.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS64_BUILD]}")
 cross64=${3:+$(realpath "$3")}
 for f in "$native/tools/vesmar" "$native/tools/make_samples/make_samples" \
-  "$native/tests/wine/make_fixtures" "$cross/tools/vesmar.exe" "$cross/vesmar.spi" \
+  "$native/tests/wine/make_fixtures" "$native/tests/e2e/vesmar_e2e" \
+  "$cross/tools/vesmar.exe" "$cross/vesmar.spi" \
   ${cross64:+"$cross64/tools/vesmar.exe" "$cross64/vesmar.sph"}; do
   [ -f "$f" ] || { echo "wine_e2e: $f is missing (build both first)" >&2; exit 1; }
 done
@@ -263,3 +266,13 @@ wait "$run" || fail "the live run failed after another ran beside it"
 [ -z "$(temporaries live/out)" ] || fail "temporaries left: $(temporaries live/out)"
 diff -r live/out big-native >/dev/null || fail "the runs beside each other wrote wrong files"
 echo "wine_e2e: Ctrl-C and killed runs leave no temporary behind; live runs keep theirs"
+
+# The failure messages, word for word: the Linux build's table of failing
+# inputs, run against vesmar.exe (the cases that need a user whom permission
+# bits refuse are skipped: Wine runs as the prefix's owner).
+for bin in "${builds[@]}"; do
+  VESMAR_E2E_WINE_EXE="$PWD/$bin/vesmar.exe" "$native/tests/e2e/vesmar_e2e" \
+    --gtest_filter='Inputs/FailureMessages.*' --gtest_brief=1 >"messages-$bin.log" 2>&1 ||
+    fail "$bin/vesmar.exe words a failure otherwise than the Linux build: $(tail -n 30 "messages-$bin.log")"
+done
+echo "wine_e2e: every failure message of ${builds[*]} reads as the Linux build's"

@@ -161,6 +161,13 @@ Fixture SecondHeadBeyondFile() {
   plan.entries[1].blockOffset = 1000000;
   return Archive(plan);
 }
+// The same in an archive without names: entries go by number alone.
+Fixture SecondHeadBeyondFileUnnamed() {
+  kit::PakPlan plan = OneEntry(false);
+  plan.entries.push_back(Item("", Filled(40, 'b')));
+  plan.entries[1].blockOffset = 1000000;
+  return Archive(plan);
+}
 Fixture Plain() {
   return Archive(OneEntry());
 }
@@ -385,7 +392,11 @@ std::vector<Case> Cases() {
       {"stored_name_of_200_bytes", NameOf200Bytes, Call::List, nullptr, 0, 8, R::StoredNameTooLong},
       {"name_table_cut_short", NamesCut, Call::List, nullptr, 0, 8, R::NamesCutShort},
       {"listing_with_a_head_past_end", SecondHeadBeyondFile, Call::List, nullptr, 0, 8,
-       R::HeadPastEnd},
+       R::HeadPastEnd,
+       "entry 2 (second.cz) begins too near the end of the archive for its first 15 bytes"},
+      {"listing_without_names_with_a_head_past_end", SecondHeadBeyondFileUnnamed, Call::List,
+       nullptr, 0, 8, R::HeadPastEnd,
+       "entry 2 begins too near the end of the archive for its first 15 bytes"},
       {"archive_that_does_not_exist", Plain, Call::List, nullptr, 0, 8, R::CannotOpen, nullptr,
        true},
       // Looking an entry up.
@@ -396,7 +407,11 @@ std::vector<Case> Cases() {
        R::NoSuchEntry},
       {"name_of_201_bytes", Plain, Call::Describe, kName201.c_str(), 0, 8, R::NameTooLong},
       {"lookup_past_a_head_beyond_the_file", SecondHeadBeyondFile, Call::Describe, "third.cz", 0, 8,
-       R::HeadPastEnd},
+       R::HeadPastEnd,
+       "entry 2 (second.cz) begins too near the end of the archive for its first 15 bytes"},
+      {"lookup_by_number_of_a_head_beyond_the_file", SecondHeadBeyondFileUnnamed, Call::Describe,
+       "00002", 0, 8, R::HeadPastEnd,
+       "entry 2 begins too near the end of the archive for its first 15 bytes"},
       // Extracting and converting.
       {"position_past_the_entries", Plain, Call::Extract, nullptr, 5, 8, R::BadPosition},
       {"empty_entry", EmptyEntry, Call::Extract, nullptr, 0, 8, R::EntryEmpty},
@@ -529,6 +544,27 @@ TEST_F(FailureReasonTest, StoredNameOf199BytesLists) {
   const std::string path = dir.Write("long.pak", kit::BuildPak(plan));
   EXPECT_EQ(kit::ListArchive(path).result, 0);
   EXPECT_EQ(LastReason().number, 0);
+}
+
+// A head past the end names its entry, "N (name)" within the subject's 200
+// bytes: a name that would pass them is cut before a whole character, never
+// inside one (the W text then decodes every character of it).
+TEST_F(FailureReasonTest, HeadPastEndNamesItsEntryCutAtACharacter) {
+  std::string name = "x";
+  for (int i = 0; i < 99; ++i) name += "\x82\xA0";  // 199 bytes: x and 99 times HIRAGANA A
+  kit::PakPlan plan = OneEntry();
+  plan.entries.push_back(Item(name, Filled(40, 'b')));
+  plan.entries[1].blockOffset = 1000000;
+  const std::string path = dir.Write("cut.pak", kit::BuildPak(plan));
+  EXPECT_EQ(kit::ListArchive(path).result, 8);
+  const Reason reason = LastReason();
+  EXPECT_EQ(reason.number, Number(R::HeadPastEnd));
+  // "2 (" and ")" leave 196 bytes of the subject's 200: x and 97 characters.
+  EXPECT_EQ(reason.text, "entry 2 (" + name.substr(0, 195) +
+                             ") begins too near the end of the archive for its first 15 bytes");
+  const Reason wide = LastReasonW();
+  EXPECT_EQ(wide.text, "entry 2 (x" + std::string(97, '?') +
+                           ") begins too near the end of the archive for its first 15 bytes");
 }
 
 TEST_F(FailureReasonTest, SuccessClearsTheReason) {

@@ -1,6 +1,6 @@
-// The host's own reading of an archive's index and heads, for information and
-// diagnosis only. It opens the file with the host's wide-path open, so it sees
-// the same file as the exports whatever the name.
+// The host's own reading of an archive's index and heads, for information
+// only. It opens the file with the host's wide-path open, so it sees the same
+// file as the exports whatever the name.
 #include "archive_inspection.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "pak/position_bits.h"
 #include "picture_files.h"
 #include "platform/byte_reader.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 #include "stored_names.h"
 
@@ -43,23 +44,14 @@ std::uint64_t IndexLoadBytes(const ArchiveInspection& inspection) {
 
 }  // namespace
 
-bool InspectArchive(const std::string& path, ArchiveInspection& inspection, std::string& error) {
+bool InspectArchive(const std::string& path, ArchiveInspection& inspection) {
   inspection = ArchiveInspection{};
   inspection.path = path;
   vesmar::ScopedFile file(OpenForReading(path));
-  if (!file.IsOpen()) {
-    error = "cannot be opened for reading";
-    return false;
-  }
-  if (!vesmar::GetFileSize64(file.Get(), inspection.fileSize)) {
-    error = "cannot be read";
-    return false;
-  }
+  if (!file.IsOpen() || !vesmar::GetFileSize64(file.Get(), inspection.fileSize)) return false;
   std::uint64_t ignored = 0;
   if (!vesmar::SeekFile(file.Get(), 0, vesmar::SeekOrigin::Begin, ignored) ||
       !vesmar::LoadPakIndex(file.Get(), inspection.index)) {
-    error = inspection.fileSize < vesmar::kPakHeaderSize ? "too short to be an archive"
-                                                         : "its index is damaged or cut short";
     return false;
   }
   const vesmar::PakIndex& index = inspection.index;
@@ -92,6 +84,7 @@ bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summa
   summary = CzSummary{};
   vesmar::CzHeader header;
   std::size_t position = 0;
+  vesmar::ClearFailure();
   if (!vesmar::ParseCzHeader(bytes, length, position, header)) return false;
   // The extension and tail only when present in full; the palette is not needed.
   vesmar::CzHeader full;
@@ -99,7 +92,10 @@ bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summa
   position = 0;
   std::vector<std::uint8_t> padded(bytes, bytes + length);
   if (header.bitsPerPixel == 8) padded.resize(length + vesmar::kCzPaletteSize, 0);
-  if (vesmar::ReadCzHeader(padded.data(), padded.size(), position, full, palette)) header = full;
+  {
+    vesmar::FailureTrial partial;  // a header without all of its extension is summarized still
+    if (vesmar::ReadCzHeader(padded.data(), padded.size(), position, full, palette)) header = full;
+  }
   summary.format = vesmar::CzFormatOf(header.magic);
   summary.width = header.width;
   summary.height = header.height;
@@ -170,63 +166,13 @@ void EstimateRequests(const ArchiveInspection& inspection, std::uint64_t unknown
   }
 }
 
-std::string DiagnoseFailure(const ArchiveInspection& inspection, std::size_t index, bool converted,
-                            bool placed) {
-  if (index >= inspection.heads.size()) return std::string();
-  const EntryHead& head = inspection.heads[index];
-  if (head.size == 0) return "the entry is empty";
-  if (head.pastEnd) return "entry runs past the end of the file (the archive is cut short)";
-  if (!converted) return std::string();
-  CzSummary cz;
-  if (!SummarizeCz(head.bytes, head.length, cz)) return "its CZ header is not valid";
-  if (cz.format == 2) return "CZ2 pictures are not decoded";
-  if (!placed || inspection.profile < 0) return std::string();
-  // The composite's base, as the title's rules name it for the stored name
-  // (or the plain entry number in an archive without names).
-  const auto entry = static_cast<std::uint32_t>(index);
-  const std::string name = vesmar::PakHasNames(inspection.index)
-                               ? std::string(vesmar::PakEntryName(inspection.index, entry))
-                               : std::to_string(index + 1);
-  vesmar::ScopedFile file(OpenForReading(inspection.path));
-  char nameBuffer[vesmar::kNameBufferSize];
-  if (!file.IsOpen() || !vesmar::FillNameBuffer(name.c_str(), nameBuffer)) return std::string();
-  const std::string pathText = vesmar::RulePathText(inspection.path.c_str());
-  const vesmar::RuleInputs inputs{file.Get(),
-                                  &inspection.index,
-                                  head.bytes,
-                                  head.length,
-                                  pathText.c_str(),
-                                  nameBuffer,
-                                  static_cast<std::uint32_t>(index) | vesmar::kPlacedBit};
-  vesmar::CompositionRule rule;
-  if (!vesmar::FindCompositionRule(inputs, rule) || rule.baseName == nullptr) return std::string();
-  std::uint8_t entryHead[vesmar::kEntryHeadSize];
-  std::uint32_t found = 0;
-  if (!vesmar::FindEntry(file.Get(), rule.baseName, inspection.index, entryHead, found)) {
-    return std::string("base picture `") + rule.baseName + "` is missing from the archive";
+std::string RecordedReasonText() {
+  std::string text = vesmar::FailureReasonText(vesmar::RecordedFailure());
+  const std::size_t mark = text.find("{}");
+  if (mark != std::string::npos) {
+    text.replace(mark, 2, DecodedName(std::string(vesmar::RecordedFailureSubject())));
   }
-  if (found < inspection.heads.size() && inspection.heads[found].pastEnd) {
-    return std::string("base picture `") + rule.baseName + "` runs past the end of the file";
-  }
-  return std::string();
-}
-
-std::string DiagnoseListing(const ArchiveInspection& inspection) {
-  for (std::size_t i = 0; i < inspection.heads.size(); ++i) {
-    const EntryHead& head = inspection.heads[i];
-    if (head.length < 15 && (head.pastEnd || head.size < 15)) {
-      std::string which = "entry " + std::to_string(i + 1);
-      if (vesmar::PakHasNames(inspection.index)) {
-        which +=
-            " (" +
-            DecodedName(vesmar::PakEntryName(inspection.index, static_cast<std::uint32_t>(i))) +
-            ")";
-      }
-      if (head.pastEnd) return which + " runs past the end of the file (the archive is cut short)";
-      return which + " is shorter than the 15 bytes every entry begins with";
-    }
-  }
-  return std::string();
+  return text;
 }
 
 }  // namespace vesmar_cli

@@ -1,8 +1,9 @@
 // What the host reads of an archive itself, with the library's own index
 // loader and CZ header parser compiled in: each entry's first bytes (for the
-// picture sizes of the listing and the memory each request may take), the
-// title the archive is recognised as, and why a request that failed failed.
-// The plug-in's exports remain the only way entries are extracted.
+// picture sizes of the listing and the memory each request may take) and the
+// title the archive is recognised as. Why a request failed is the plug-in's
+// to say (plugin_calls.h); its exports remain the only way entries are
+// extracted.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,8 @@ struct ArchiveInspection {
 };
 
 // Loads the index and every entry's head. False when the file cannot be read
-// or its index does not load; `error` then says which.
-bool InspectArchive(const std::string& path, ArchiveInspection& inspection, std::string& error);
+// or its index does not load.
+bool InspectArchive(const std::string& path, ArchiveInspection& inspection);
 
 // The CZ header fields a person asks for.
 struct CzSummary {
@@ -49,7 +50,8 @@ struct CzSummary {
   std::uint32_t headerLength = 0;
 };
 
-// From the first bytes of a CZ picture; false when they are not one.
+// From the first bytes of a CZ picture; false when they are not one, with the
+// header reader's reason recorded for this thread (RecordedReasonText).
 bool SummarizeCz(const std::uint8_t* bytes, std::size_t length, CzSummary& summary);
 
 // One request whose memory is to be estimated.
@@ -70,12 +72,8 @@ struct RequestEstimate {
 void EstimateRequests(const ArchiveInspection& inspection, std::uint64_t unknown,
                       std::vector<RequestEstimate>& requests);
 
-// Why a request for entry `index` failed, when the archive shows it; empty
-// when nothing can be said.
-std::string DiagnoseFailure(const ArchiveInspection& inspection, std::size_t index, bool converted,
-                            bool placed);
-
-// Why the whole archive could not be listed; empty when nothing can be said.
-std::string DiagnoseListing(const ArchiveInspection& inspection);
+// The reason the library's own readers recorded on this thread, its subject
+// filled in, as UTF-8; for the checks the host runs itself.
+std::string RecordedReasonText();
 
 }  // namespace vesmar_cli

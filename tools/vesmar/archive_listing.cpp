@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "archive_inspection.h"
 #include "native_files.h"
 #include "plugin_calls.h"
 #include "utf8_paths.h"
@@ -93,32 +92,32 @@ bool IsCzPicture(const EntryRecord& entry) {
 bool CheckInputFile(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code code;
-  fs::file_status status = fs::status(PathOf(path), code);
-  if (code || !fs::exists(status)) {
-    error = path + ": no such file";
-    return false;
-  }
+  const fs::file_status status = fs::status(PathOf(path), code);
   if (fs::is_directory(status)) {
-    error = path + ": is a directory, not an archive file";
+    error = path + ": is a directory, not a file";
     return false;
   }
-  if (!fs::is_regular_file(status)) {
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
     error = path + ": not a regular file";
     return false;
   }
-  vesmar::ScopedFile probe(OpenForReading(path));
+  std::string reason;
+  vesmar::ScopedFile probe(OpenForReading(path, reason));
   if (!probe.IsOpen()) {
-    error = path + ": cannot be opened for reading";
+    error = path + ": cannot be opened: " + reason;
     return false;
   }
   return true;
 }
 
-bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error) {
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::size_t& length,
+              std::string& error) {
   head.assign(2048, 0);
-  vesmar::ScopedFile file(OpenForReading(path));
+  length = 0;
+  std::string reason;
+  vesmar::ScopedFile file(OpenForReading(path, reason));
   if (!file.IsOpen()) {
-    error = path + ": cannot be opened for reading";
+    error = path + ": cannot be opened: " + reason;
     return false;
   }
   std::uint32_t total = 0;
@@ -126,12 +125,13 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::str
     std::uint32_t got = 0;
     if (!vesmar::ReadFileSome(file.Get(), head.data() + total,
                               static_cast<std::uint32_t>(head.size()) - total, got)) {
-      error = path + ": read error";
+      error = path + ": cannot be read: " + LastSystemErrorText();
       return false;
     }
     if (got == 0) break;
     total += got;
   }
+  length = total;
   return true;
 }
 
@@ -140,22 +140,21 @@ bool ListArchive(const PluginApi& api, const std::string& path, std::vector<Entr
   entries.clear();
   if (!CheckInputFile(path, error)) return false;
   std::vector<std::uint8_t> head;
-  if (!ReadHead(path, head, error)) return false;
+  std::size_t length = 0;
+  if (!ReadHead(path, head, length, error)) return false;
   PluginTarget target;
   if (!TargetOf(api, path, target, error)) return false;
   if (PluginIsSupported(api, target, head.data()) != 1) {
-    error = path + ": not an archive the plug-in supports (it takes *.pak files with a valid " +
-            "header)";
+    // IsSupported only answers yes or no; the listing says why, where it fails.
+    std::vector<EntryRecord> none;
+    const PluginResult why = PluginListArchive(api, target, none);
+    error = path + ": not an archive the plug-in supports";
+    error += why.why.empty() ? " (it takes *.pak files with a valid header)" : Explained(why);
     return false;
   }
-  std::int32_t code = PluginListArchive(api, target, entries);
-  if (code == 0) return true;
-  // The host's own look at the file says why, where it can.
-  ArchiveInspection inspection;
-  std::string why;
-  if (InspectArchive(path, inspection, why)) why = DiagnoseListing(inspection);
-  error = path + ": the plug-in cannot list this archive (" + ResultCodeText(code) + ")";
-  error += why.empty() ? std::string("; it may be damaged or cut short") : ": " + why;
+  const PluginResult listed = PluginListArchive(api, target, entries);
+  if (!listed.Failed()) return true;
+  error = path + ": the plug-in cannot list this archive" + Explained(listed);
   return false;
 }
 

@@ -38,17 +38,20 @@ std::string PrintableName(const std::string& name);
 
 bool IsCzPicture(const EntryRecord& entry);  // method begins with CZ0..CZ4
 
-// Host-side checks of an input path: exists, is a regular file, can be read.
-// On failure `error` is a message for the user.
+// Host-side checks of an input path: a file, not a folder, that opens. On
+// failure `error` is a message for the user with the system's reason.
 bool CheckInputFile(const std::string& path, std::string& error);
 
-// The first 2,048 bytes of the file, zero-padded, as IsSupported wants them.
-bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::string& error);
+// The first 2,048 bytes of the file, zero-padded, as IsSupported wants them;
+// `length` is how many the file had.
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::size_t& length,
+              std::string& error);
 
-// IsSupported, then GetArchiveInfo; the records in listing order.
+// IsSupported, then GetArchiveInfo; the records in listing order. `error`
+// names the archive and the plug-in's reason.
 bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
                  std::string& error);
 
-std::string ResultCodeText(std::int32_t code);  // "result 8 (failure)"
+std::string ResultCodeText(std::int32_t code);  // "result 8, failure"
 
 }  // namespace vesmar_cli

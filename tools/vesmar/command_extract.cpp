@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,16 +91,6 @@ bool DeliverPicture(const ExtractSettings& settings, const ArchivePlan& plan, co
   return Deliver(settings, plan, job, png.data(), png.size(), outcome);
 }
 
-std::string FailureText(const ArchivePlan& plan, const Job& job, std::int32_t code) {
-  std::string text = "extraction failed (" + ResultCodeText(code) + ")";
-  if (plan.inspected && job.entry >= 0) {
-    std::string why = DiagnoseFailure(plan.inspection, static_cast<std::size_t>(job.entry),
-                                      job.bitmap, job.placed);
-    if (!why.empty()) text += ": " + why;
-  }
-  return text;
-}
-
 Outcome Run(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
             const Job& job, MemoryBudget& budget) {
   Outcome outcome;
@@ -133,10 +124,10 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
     position = job.position | job.flag;
   } else if (job.kind == JobKind::Converted) {
     EntryRecord found;
-    std::int32_t code = PluginLookUp(api, plan.target, job.request, found);
-    if (code != 0) {
-      outcome.message = "GetFileInfo(" + PrintableName(DecodedName(job.request)) + ") failed (" +
-                        ResultCodeText(code) + ")";
+    const PluginResult looked = PluginLookUp(api, plan.target, job.request, found);
+    if (looked.Failed()) {
+      outcome.message =
+          "lookup of " + PrintableName(DecodedName(job.request)) + " failed" + Explained(looked);
       return outcome;
     }
     position = found.position;
@@ -144,17 +135,17 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
     if ((position & ~kConversionBits) != job.position) position = job.position | job.flag;
   }
   PluginBlock block(api);
-  std::int32_t code = PluginGetFile(api, plan.target, position, block);
+  const PluginResult got = PluginGetFile(api, plan.target, position, block);
   if (StopRequested()) {
     outcome.state = Outcome::Stopped;  // the block is dropped unwritten
     return outcome;
   }
-  if (code != 0 || block.Empty()) {
+  if (got.Failed()) {
     if (job.kind == JobKind::Virtual) {
       outcome.state = Outcome::Skipped;
       return outcome;
     }
-    outcome.message = FailureText(plan, job, code);
+    outcome.message = "extraction failed" + Explained(got);
     return outcome;
   }
   if (job.bitmap) {
@@ -171,6 +162,10 @@ Outcome RunCaught(const PluginApi& api, const ExtractSettings& settings, const A
                   const Job& job, MemoryBudget& budget) {
   try {
     return Run(api, settings, plan, job, budget);
+  } catch (const std::bad_alloc&) {
+    Outcome failed;
+    failed.message = "memory ran out";
+    return failed;
   } catch (const std::exception& e) {
     Outcome failed;
     failed.message = std::string("unexpected error: ") + e.what();
@@ -224,13 +219,17 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   notRun.state = Outcome::Stopped;
   std::vector<Outcome> outcomes(jobs.size(), notRun);
   Progress progress(jobs.size(), inputBytes, !settings.quiet);
+  // In a run over several archives every message names its archive too.
+  const std::string archive =
+      settings.archives.size() > 1 ? PrintableName(plan.path) + ": " : std::string();
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size() && !StopRequested(); i = next++) {
       outcomes[i] = RunCaught(api, settings, plan, jobs[i], budget);
       if (outcomes[i].state == Outcome::Stopped) break;
       if (outcomes[i].state == Outcome::Failed) {
-        progress.Note("vesmar: " + PrintableName(jobs[i].label) + ": " + outcomes[i].message);
+        progress.Note("vesmar: " + archive + PrintableName(jobs[i].label) + ": " +
+                      outcomes[i].message);
       } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
         progress.Print(PrintableName(JoinPath(plan.directory, jobs[i].outputName)));
       }

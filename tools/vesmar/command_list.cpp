@@ -175,9 +175,8 @@ int RunList(const CommandLine& line, const PluginApi& api) {
     return ExitFailed;
   }
   ArchiveInspection inspection;
-  std::string ignored;
   const bool inspected =
-      InspectArchive(path, inspection, ignored) && inspection.heads.size() == entries.size();
+      InspectArchive(path, inspection) && inspection.heads.size() == entries.size();
 
   auto selected = [&](const std::string& name) {
     if (patterns.empty()) return true;
@@ -205,7 +204,7 @@ int RunList(const CommandLine& line, const PluginApi& api) {
   std::vector<std::string> offered;
   for (const char* name : kVirtualNames) {
     EntryRecord found;
-    if (PluginLookUp(api, target, name, found) != 0) continue;
+    if (PluginLookUp(api, target, name, found).Failed()) continue;
     offered.push_back(name);
     if (line.Has("virtual") || line.Has("json")) {
       if (!selected(name)) continue;

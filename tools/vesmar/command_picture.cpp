@@ -77,14 +77,20 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   WatchForInterruption();
 
   std::vector<std::uint8_t> head;
+  std::size_t headLength = 0;
   PluginTarget target;
-  if (!CheckInputFile(file, error) || !ReadHead(file, head, error) ||
+  if (!CheckInputFile(file, error) || !ReadHead(file, head, headLength, error) ||
       !TargetOf(api, file, target, error)) {
     PrintError(error);
     return ExitFailed;
   }
   if (PluginIsSupportedPicture(api, target, head.data()) != 1) {
-    PrintError(file + ": not a CZ image the plug-in recognises");
+    // IsSupportedPicture only answers yes or no; GetPicture says why.
+    PluginBlock info(api);
+    PluginBlock pixels(api);
+    const PluginResult why = PluginGetPicture(api, target, info, pixels);
+    PrintError(file + ": not a CZ image the plug-in recognises" +
+               (why.why.empty() ? std::string() : Explained(why)));
     return ExitFailed;
   }
   if (!toStdout) {
@@ -100,17 +106,9 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   }
   PluginBlock info(api);
   PluginBlock pixels(api);
-  std::int32_t code = PluginGetPicture(api, target, info, pixels);
-  if (code != 0 || info.Empty() || pixels.Empty()) {
-    std::string why;
-    CzSummary summary;
-    if (!SummarizeCz(head.data(), head.size(), summary)) {
-      why = ": its CZ header is not valid";
-    } else if (summary.format == 2) {
-      why = ": CZ2 pictures are not decoded";
-    }
-    PrintError(file + ": the plug-in cannot decode this picture (" + ResultCodeText(code) + ")" +
-               why);
+  const PluginResult decoded = PluginGetPicture(api, target, info, pixels);
+  if (decoded.Failed()) {
+    PrintError(file + ": the plug-in cannot decode this picture" + Explained(decoded));
     return ExitFailed;
   }
   // The pixel block's own size can be rounded up by the allocator; the header knows.
@@ -170,13 +168,14 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
 int RunPictureInfo(const std::string& file) {
   std::string error;
   std::vector<std::uint8_t> head;
-  if (!CheckInputFile(file, error) || !ReadHead(file, head, error)) {
+  std::size_t length = 0;
+  if (!CheckInputFile(file, error) || !ReadHead(file, head, length, error)) {
     PrintError(error);
     return ExitFailed;
   }
   CzSummary cz;
-  if (!SummarizeCz(head.data(), head.size(), cz)) {
-    PrintError(file + ": not a CZ picture (no valid CZ0-CZ4 header)");
+  if (!SummarizeCz(head.data(), length, cz)) {
+    PrintError(file + ": not a CZ picture: " + RecordedReasonText());
     return ExitFailed;
   }
   std::printf("%-12s %s\n", "file", PrintableName(file).c_str());

@@ -126,10 +126,10 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
     return job;
   }
   EntryRecord found;
-  std::int32_t code = PluginLookUp(api, plan.target, stored, found);
-  if (code != 0) {
+  const PluginResult looked = PluginLookUp(api, plan.target, stored, found);
+  if (looked.Failed()) {
     job.kind = JobKind::Failed;
-    job.message = "not found in the archive (" + ResultCodeText(code) + ")";
+    job.message = "lookup failed" + Explained(looked);
     return job;
   }
   const std::uint32_t position = found.position;
@@ -260,8 +260,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
   plan.directory = directory;
   if (!ListArchive(api, archive, plan.entries, error)) return false;
   if (!TargetOf(api, archive, plan.target, error)) return false;
-  std::string ignored;
-  plan.inspected = InspectArchive(archive, plan.inspection, ignored) &&
+  plan.inspected = InspectArchive(archive, plan.inspection) &&
                    plan.inspection.heads.size() == plan.entries.size();
 
   NameRegistry names;
@@ -312,7 +311,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
     for (const char* name : kVirtualNames) {
       if (!settings.patterns.empty() && !SelectedByPatterns(settings.patterns, name)) continue;
       EntryRecord found;
-      if (PluginLookUp(api, plan.target, name, found) != 0) continue;
+      if (PluginLookUp(api, plan.target, name, found).Failed()) continue;
       jobs.push_back(VirtualJob(name, found.position, settings, names));
     }
   }

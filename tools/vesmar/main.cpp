@@ -5,6 +5,7 @@
 // point itself, which gets the arguments as UTF-8, is per system.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ int RunVesmar(const std::vector<std::string>& args) {
   KeepFreedMemoryForReuse();
   try {
     return Main(args);
+  } catch (const std::bad_alloc&) {
+    PrintError("memory ran out");
   } catch (const std::exception& e) {
     PrintError(std::string("unexpected error: ") + e.what());
   } catch (...) {

@@ -14,8 +14,17 @@
 namespace vesmar_cli {
 
 // An existing file opened for reading, as a handle the library's readers take
-// (close it with vesmar::CloseFile); kInvalidFile on failure.
-vesmar::FileHandle OpenForReading(const std::string& path);
+// (close it with vesmar::CloseFile); kInvalidFile on failure, with the
+// system's reason in `reason`. A folder does not open.
+vesmar::FileHandle OpenForReading(const std::string& path, std::string& reason);
+inline vesmar::FileHandle OpenForReading(const std::string& path) {
+  std::string ignored;
+  return OpenForReading(path, ignored);
+}
+
+// The system's text for the last failed system call of this thread (errno;
+// GetLastError on Windows), for a library read that has just failed.
+std::string LastSystemErrorText();
 
 // A new file created for writing only when nothing (not even a dangling link)
 // stands at its name: O_EXCL / CREATE_NEW. While it is open, other processes

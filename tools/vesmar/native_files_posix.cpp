@@ -40,8 +40,27 @@ bool StillAt(int fd, const std::string& path) {
 
 }  // namespace
 
-vesmar::FileHandle OpenForReading(const std::string& path) {
-  return vesmar::OpenFileForRead(path.c_str());
+vesmar::FileHandle OpenForReading(const std::string& path, std::string& reason) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return vesmar::kInvalidFile;
+  }
+  // A folder opens on Linux, but not as a file on Windows; refused alike.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    reason = ErrnoText(S_ISDIR(info.st_mode) ? EISDIR : errno);
+    ::close(fd);
+    return vesmar::kInvalidFile;
+  }
+  return fd;
+}
+
+std::string LastSystemErrorText() {
+  return ErrnoText(errno);
 }
 
 CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string& reason) {

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <system_error>
+#include <string>
 
 #include "native_files.h"
 
@@ -39,17 +39,49 @@ std::wstring WidePath(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
+// The system's text for a Windows error code, from FormatMessage.
+std::string SystemErrorText(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide;
+  if (text != nullptr) {
+    wide.assign(text, length);
+    ::LocalFree(text);
+  }
+  // One line without the closing period, as errno texts read.
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' ||
+                           wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) return "Windows error " + std::to_string(code);
+  const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                          nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), count,
+                        nullptr, nullptr);
+  return utf8;
+}
+
 std::string LastErrorText() {
-  return std::system_category().message(static_cast<int>(::GetLastError()));
+  return SystemErrorText(::GetLastError());
 }
 
 }  // namespace
 
-vesmar::FileHandle OpenForReading(const std::string& path) {
+vesmar::FileHandle OpenForReading(const std::string& path, std::string& reason) {
   HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return vesmar::kInvalidFile;
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = LastErrorText();
+    return vesmar::kInvalidFile;
+  }
   return reinterpret_cast<vesmar::FileHandle>(handle);
+}
+
+std::string LastSystemErrorText() {
+  return LastErrorText();
 }
 
 CreateOutcome CreateNewFile(const std::string& path, NewFile& file, std::string& reason) {

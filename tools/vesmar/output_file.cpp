@@ -184,8 +184,8 @@ bool EnsureDirectory(const std::string& directory, std::string& error) {
   }
   fs::create_directories(path, code);
   if (code || !fs::is_directory(path, code)) {
-    error = "cannot create the output folder " + directory +
-            (code ? ": " + code.message() : std::string());
+    error = "cannot create the output folder " + directory + ": " +
+            (code ? code.message() : std::string("it is not a folder once made"));
     return false;
   }
   return true;

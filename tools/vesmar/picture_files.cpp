@@ -174,7 +174,7 @@ bool EncodePng(const BmpView& view, std::vector<std::uint8_t>& png, std::string&
                                   static_cast<int>(width * channels));
   if (ok == 0) {
     png.clear();
-    error = "PNG encoding failed";
+    error = "PNG encoding failed: memory ran out";  // the encoder fails only to allocate
     return false;
   }
   return true;

@@ -1,7 +1,8 @@
 // The plug-in as a host sees it: a table of its exports, ANSI and Unicode,
 // plus the two memory functions that release and measure the blocks it hands
 // out. Filled by the one loader file of the operating system; nothing else
-// knows how. The Unicode ones may be missing from an older vesmar.spi.
+// knows how. The Unicode ones and the failure reasons may be missing from an
+// older vesmar.spi.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ struct PluginApi {
   decltype(&::GetFileInfoW) getFileInfoW = nullptr;
   decltype(&::GetFileW) getFileW = nullptr;
   decltype(&::GetPictureW) getPictureW = nullptr;
+  // Why the calling thread's last call failed (plugin_calls.h reads it).
+  decltype(&::GetLastFailureReason) getLastFailureReason = nullptr;
+  decltype(&::GetLastFailureReasonW) getLastFailureReasonW = nullptr;
   void (*freeBlock)(void* block) = nullptr;         // LocalFree
   std::size_t (*blockSize)(void* block) = nullptr;  // LocalSize
   std::string origin;                               // where the plug-in came from, for messages

@@ -31,6 +31,8 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
   api.getFileInfoW = &::GetFileInfoW;
   api.getFileW = &::GetFileW;
   api.getPictureW = &::GetPictureW;
+  api.getLastFailureReason = &::GetLastFailureReason;
+  api.getLastFailureReasonW = &::GetLastFailureReasonW;
   api.freeBlock = &FreeBlock;
   api.blockSize = &BlockSize;
   api.origin = "libvesmar.so (linked)";

@@ -1,12 +1,13 @@
 // Windows build: loads the plug-in as a Susie host does, with LoadLibraryW and
 // GetProcAddress, from --plugin or from beside the executable (vesmar.spi for
 // the 32-bit vesmar.exe, vesmar.sph for the 64-bit one); the Unicode exports
-// are taken when present. The library is never unloaded: the process
+// and the failure reasons are taken when present. The library is never unloaded: the process
 // ends soon after and blocks may still be held.
 #include <windows.h>
 
 #include <string>
 
+#include "native_files.h"
 #include "platform/utf_text.h"
 #include "plugin_api.h"
 
@@ -60,7 +61,8 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
   const std::string file = path.empty() ? Utf8(wide) : path;
   HMODULE module = wide.empty() ? nullptr : ::LoadLibraryW(wide.c_str());
   if (module == nullptr) {
-    DWORD code = ::GetLastError();
+    const DWORD code = ::GetLastError();
+    const std::string reason = LastSystemErrorText();
     error = "cannot load the plug-in " + file;
     if (code == ERROR_MOD_NOT_FOUND) {
       error += ": not found (give its path with --plugin)";
@@ -68,7 +70,7 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
       error += sizeof(void*) == 8 ? ": not a 64-bit Windows DLL (vesmar.sph)"
                                   : ": not a 32-bit Windows DLL (vesmar.spi)";
     } else {
-      error += " (Windows error " + std::to_string(code) + ")";
+      error += ": " + reason;
     }
     return false;
   }
@@ -99,6 +101,10 @@ bool LoadPlugin(const std::string& path, PluginApi& api, std::string& error) {
     api.getFileW = nullptr;
     api.getPictureW = nullptr;
   }
+  // So are the failure reasons: without them messages give the result code alone.
+  std::string unexplained;
+  Resolve(module, "GetLastFailureReason", api.getLastFailureReason, unexplained);
+  Resolve(module, "GetLastFailureReasonW", api.getLastFailureReasonW, unexplained);
   api.freeBlock = &FreeBlock;
   api.blockSize = &BlockSize;
   api.origin = file;
