@@ -21,6 +21,8 @@ int RunPicture(const CommandLine& line, const PluginApi& api);
 int RunMount(const CommandLine& line);
 int RunUmount(const CommandLine& line);
 #endif
+// "vesmar encode": a PNG or BMP picture as a CZ file; needs no plug-in.
+int RunEncode(const CommandLine& line);
 
 // "vesmar info FILE.cz": a CZ file's header; needs no plug-in.
 int RunPictureInfo(const std::string& file);

@@ -122,6 +122,39 @@ std::string HelpText(const std::string& command) {
            "Unmounts a folder that 'vesmar mount' made (with fusermount3 -u).\n";
   }
 #endif
+  if (command == "encode") {
+    return "usage: vesmar encode PICTURE [-o OUT.cz] [--like ORIGINAL.cz] [options]\n"
+           "\n"
+           "Writes a PNG or BMP picture as a CZ file that decodes to exactly its\n"
+           "pixels, alpha included (checked before OUT is written). Without -o: the\n"
+           "picture's name with .cz in the current directory; '-o -' (or -O) writes\n"
+           "to standard output.\n"
+           "PNG: any kind; 16-bit samples are rounded to 8 bits, grey becomes RGB,\n"
+           "palettes are expanded, transparency becomes alpha, interlaced files are\n"
+           "taken, and no gamma is applied (the stored values are kept). PNG input\n"
+           "needs libpng, which the Windows build does not have: give it a BMP.\n"
+           "BMP: uncompressed 24- or 32-bit, bottom-up or top-down; the fourth byte\n"
+           "of a 32-bit BMP is alpha, as vesmar writes it. Pictures are at most\n"
+           "19999 pixels on a side and 67,108,864 pixels (8192 x 8192) in all.\n"
+           "  --like ORIGINAL.cz    keep that picture's format, depth, header length,\n"
+           "                        offset, crop, bounds and every other header byte,\n"
+           "                        and its block layout where the new pixels fit it;\n"
+           "                        an 8-bit original's palette keeps its order when\n"
+           "                        it holds every colour. Options below override it.\n"
+           "  --format cz0|cz1|cz3|cz4  (default CZ3; CZ2 cannot be written)\n"
+           "  --depth 8|24|32       bits per pixel (default: the original's with\n"
+           "                        --like, else 24 for RGB and 32 for pictures\n"
+           "                        with alpha); 8 makes a palette of the picture's\n"
+           "                        colours (at most 256), 24 needs every pixel\n"
+           "                        opaque; CZ4 is always 32\n"
+           "  --offset X,Y          where the picture sits on its canvas\n"
+           "  --crop W,H            the crop size in the header\n"
+           "  --bounds W,H          the canvas size in the header\n"
+           "                        Without --like, the header is 36 bytes, these\n"
+           "                        fields as given and every other byte 0.\n"
+           "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
+           "  --overwrite           replace OUT even when it is read-only\n";
+  }
   if (command == "help") {
     return "usage: vesmar help [COMMAND]\n"
            "\n"
@@ -138,6 +171,7 @@ std::string HelpText(const std::string& command) {
          "  mount ARCHIVE DIR     show an archive as a read-only folder\n"
          "  umount DIR            unmount it again\n"
 #endif
+         "  encode PICTURE        write a PNG or BMP picture as a CZ image\n"
          "  help [COMMAND]        help for a command\n"
          "Options for every command:\n"
          "  --plugin PATH         the plug-in to load (Windows build), by default\n"
