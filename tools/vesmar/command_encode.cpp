@@ -68,6 +68,8 @@ bool OptionsFromLine(const CommandLine& line, vesmar::CzEncodeOptions& options) 
     }
     options.bitsPerPixel = static_cast<std::uint16_t>(depth);
   }
+  // CZ4 holds 32 bits only: asking for it is asking for 32 bits.
+  if (options.format == vesmar::Cz4 && !options.bitsPerPixel) options.bitsPerPixel = 32;
   struct PairOption {
     const char* name;
     const char* shape;
