@@ -120,6 +120,31 @@ wvesmar extract samples/misc/audio.pak -q -o "$deep" || fail "cannot extract int
 diff -r "$deep" native/raw/samples/misc/audio >/dev/null || fail "the deep folder's files differ"
 echo "wine_e2e: standard output, overwrite rules and long paths behave under Wine"
 
+# encode: the plug-in's BMPs written as CZ (fresh, in other formats, like the
+# original) give the Linux build's bytes; a PNG is refused with the reason.
+encode_all() {
+  local out=$1
+  shift
+  mkdir -p "$out"
+  for bmp in native/bmpA/samples/misc/nonames/*.bmp; do
+    stem=$(basename "$bmp" .bmp)
+    "$@" encode "$bmp" -q -o "$out/$stem.cz"
+    "$@" encode "$bmp" -q --format cz0 -o "$out/$stem-cz0.cz"
+    "$@" encode "$bmp" -q --format cz4 --offset 3,4 -o "$out/$stem-cz4.cz"
+    "$@" encode "$bmp" -q --like native/raw/samples/misc/nonames/"$stem".CZ* -o "$out/$stem-like.cz"
+  done
+}
+encode_all encode-native "$native/tools/vesmar"
+encode_all encode-wine wine bin/vesmar.exe
+diff -r encode-native encode-wine >/dev/null || fail "vesmar.exe encodes otherwise than the Linux build"
+[ "$(find encode-wine -name '*.cz' | wc -l)" -eq 12 ] || fail "encode wrote $(ls encode-wine)"
+if wvesmar encode native/bmp4d/samples/misc/nonames/00001.png -o encode-wine/png.cz 2>png.err; then
+  fail "vesmar.exe took a PNG"
+fi
+grep -q "PNG input is not available in this build; give a BMP" png.err ||
+  fail "no reason given for the PNG: $(cat png.err)"
+echo "wine_e2e: encode writes the Linux build's bytes; PNG input is refused with its reason"
+
 # Japanese folder and archive names under a Western code page: the C locale
 # (C.UTF-8, so that Wine can still name the Unix files) gives ANSI code page
 # 1252, in which the ANSI exports cannot be given such a path; this works only
