@@ -52,15 +52,24 @@ constexpr KnownOption kOptions[] = {
     {"encode", "bounds", 0, true},
     {"encode", "overwrite", 0, false},
     {"encode", "keep-old-files", 'k', false},
+    {"replace", "output", 'o', true},
+    {"replace", "in-place", 0, false},
+    {"replace", "new-size", 0, false},
+    {"replace", "overwrite", 0, false},
+    {"replace", "keep-old-files", 'k', false},
+    {"pack", "output", 'o', true},
+    {"pack", "overwrite", 0, false},
+    {"pack", "keep-old-files", 'k', false},
     {nullptr, "help", 'h', false},
     {nullptr, "version", 'V', false},
     {nullptr, "quiet", 'q', false},
     {nullptr, "plugin", 0, true},
 };
 
-constexpr const char* kCommands[] = {"info",  "list",   "extract", "picture", "encode",
+constexpr const char* kCommands[] = {"info",    "list",   "extract", "picture", "encode",
+                                     "replace", "unpack", "pack",
 #if VESMAR_WITH_MOUNT
-                                     "mount", "umount",
+                                     "mount",   "umount",
 #endif
                                      "help"};
 

@@ -21,8 +21,15 @@ int RunPicture(const CommandLine& line, const PluginApi& api);
 int RunMount(const CommandLine& line);
 int RunUmount(const CommandLine& line);
 #endif
-// "vesmar encode": a PNG or BMP picture as a CZ file; needs no plug-in.
+
+// Writing, with the library's own writers; these need no plug-in.
+// "vesmar encode": a PNG or BMP picture as a CZ file.
 int RunEncode(const CommandLine& line);
+// "vesmar replace": a new archive with entries replaced.
+int RunReplace(const CommandLine& line);
+// "vesmar unpack" and "vesmar pack": an archive to a folder and a manifest, and back.
+int RunUnpack(const CommandLine& line);
+int RunPack(const CommandLine& line);
 
 // "vesmar info FILE.cz": a CZ file's header; needs no plug-in.
 int RunPictureInfo(const std::string& file);

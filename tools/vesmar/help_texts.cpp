@@ -160,6 +160,54 @@ std::string HelpText(const std::string& command) {
            "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
            "  --overwrite           replace OUT even when it is read-only\n";
   }
+  if (command == "replace") {
+    return "usage: vesmar replace ARCHIVE NAME=FILE... -o OUT [--new-size]\n"
+           "       vesmar replace ARCHIVE NAME=FILE... --in-place [--new-size]\n"
+           "\n"
+           "Writes a copy of ARCHIVE with the entry NAME replaced by FILE, for each\n"
+           "NAME=FILE given (the name ends at the first '='). NAME is the stored\n"
+           "name, matched as the plug-in matches names (case and extension do not\n"
+           "matter: title finds TITLE.CZ3, unless that would fit two entries), or\n"
+           "the number of the entry in an archive without names (00003 or 3). A\n"
+           "PNG or BMP for a CZ entry is encoded like that entry (encode --like:\n"
+           "its format, depth, header and block layout kept); any other file\n"
+           "replaces the entry's bytes as they are (audio keeps the entry's OGGPAK\n"
+           "wrapper). Every other entry, the order, the names and the rest of the\n"
+           "index keep their bytes. ARCHIVE is only read; OUT may not be ARCHIVE.\n"
+           "Refused, with nothing written: a name the archive does not have, a\n"
+           "picture (or CZ file) of another size than the entry's, more than 256\n"
+           "colours for an 8-bit entry, a result beyond 4 GiB.\n"
+           "  -o, --output OUT      the new archive\n"
+           "  --in-place            write the new archive over ARCHIVE (through a\n"
+           "                        temporary file renamed at the end)\n"
+           "  --new-size            let a picture have another size than the entry\n"
+           "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
+           "  --overwrite           replace OUT (or ARCHIVE) even when read-only\n";
+  }
+  if (command == "unpack") {
+    return "usage: vesmar unpack ARCHIVE DIR\n"
+           "\n"
+           "Writes every entry of ARCHIVE into DIR (created when missing; it must\n"
+           "be empty) as a file of its own, named as extract names it (audio\n"
+           "without its OGGPAK wrapper), and manifest.json: everything else\n"
+           "'vesmar pack' needs to build the archive again (header, names, the\n"
+           "index's other bytes, each file's SHA-256; see docs/manifest.md). Edit,\n"
+           "replace or encode files in DIR, keeping their names, then pack it.\n"
+           "The manifest is written last: a DIR without one is incomplete.\n";
+  }
+  if (command == "pack") {
+    return "usage: vesmar pack DIR -o OUT [-k | --overwrite]\n"
+           "\n"
+           "Builds an archive from DIR, made by 'vesmar unpack': the files the\n"
+           "manifest names, in its order. Unchanged, OUT is the original archive\n"
+           "byte for byte; a changed file is put back as replace puts it (its\n"
+           "bytes as they are: encode a picture to CZ first). Refused, with\n"
+           "nothing written: a manifest that is damaged or from a newer vesmar, a\n"
+           "file that is missing, a result beyond 4 GiB.\n"
+           "  -o, --output OUT      the new archive\n"
+           "  -k, --keep-old-files  fail rather than replace an existing OUT\n"
+           "  --overwrite           replace OUT even when it is read-only\n";
+  }
   if (command == "help") {
     return "usage: vesmar help [COMMAND]\n"
            "\n"
@@ -177,6 +225,10 @@ std::string HelpText(const std::string& command) {
          "  umount DIR            unmount it again\n"
 #endif
          "  encode INPUT          write a PNG or BMP picture as a CZ image\n"
+         "  replace ARCHIVE NAME=FILE...\n"
+         "                        a copy of ARCHIVE with entries replaced\n"
+         "  unpack ARCHIVE DIR    every entry into DIR, with a manifest\n"
+         "  pack DIR              an archive again from what unpack wrote\n"
          "  help [COMMAND]        help for a command\n"
          "Options for every command:\n"
          "  --plugin PATH         the plug-in to load (Windows build), by default\n"

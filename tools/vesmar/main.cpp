@@ -81,6 +81,9 @@ int Main(const std::vector<std::string>& args) {
   if (line.command == "umount") return RunUmount(line);
 #endif
   if (line.command == "encode") return RunEncode(line);
+  if (line.command == "replace") return RunReplace(line);
+  if (line.command == "unpack") return RunUnpack(line);
+  if (line.command == "pack") return RunPack(line);
   std::string pluginPath = line.Value("plugin");
   if (line.command == "info" && !line.positional.empty()) {
     if (line.positional.size() > 1) {

@@ -16,26 +16,32 @@ bool DecodesTo(const std::vector<std::uint8_t>& cz, const vesmar::CzPicture& pic
          back.pixels == picture.pixels;
 }
 
-bool EncodePictureFile(const std::string& picturePath, const vesmar::CzEncodeOptions& options,
-                       const std::string& templateName, std::vector<std::uint8_t>& cz,
-                       std::string& error) {
-  cz.clear();
-  vesmar::CzPicture picture;
-  if (!ReadInputPicture(picturePath, picture, error)) return false;
+bool EncodePicture(const vesmar::CzPicture& picture, const vesmar::CzEncodeOptions& options,
+                   const std::string& what, const std::string& templateName,
+                   std::vector<std::uint8_t>& cz, std::string& error) {
   vesmar::CzEncodeFailure why = vesmar::CzEncodeFailure::None;
   if (!vesmar::EncodeCz(picture, options, cz, why)) {
-    error = picturePath + ": cannot be written as CZ" +
+    error = what + ": cannot be written as CZ" +
             (templateName.empty() ? std::string() : " like " + templateName) + ": " +
             vesmar::CzEncodeFailureText(why);
     return false;
   }
   if (!DecodesTo(cz, picture)) {
     cz.clear();
-    error = picturePath + ": the CZ made of it does not decode to its pixels; nothing written " +
+    error = what + ": the CZ made of it does not decode to its pixels; nothing written " +
             "(please report this)";
     return false;
   }
   return true;
+}
+
+bool EncodePictureFile(const std::string& picturePath, const vesmar::CzEncodeOptions& options,
+                       const std::string& templateName, std::vector<std::uint8_t>& cz,
+                       std::string& error) {
+  cz.clear();
+  vesmar::CzPicture picture;
+  return ReadInputPicture(picturePath, picture, error) &&
+         EncodePicture(picture, options, picturePath, templateName, cz, error);
 }
 
 }  // namespace vesmar_cli

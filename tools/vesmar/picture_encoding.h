@@ -11,8 +11,14 @@
 
 namespace vesmar_cli {
 
-// `templateName` names the "like" bytes in messages (empty: there are none).
-// On failure `cz` is empty and `error` names the picture and the reason.
+// `picture` as CZ bytes; `what` names it in messages, `templateName` the
+// "like" bytes (empty: there are none). On failure `cz` is empty and `error`
+// gives the names and the reason.
+bool EncodePicture(const vesmar::CzPicture& picture, const vesmar::CzEncodeOptions& options,
+                   const std::string& what, const std::string& templateName,
+                   std::vector<std::uint8_t>& cz, std::string& error);
+
+// The same for the picture file at `picturePath`, read first.
 bool EncodePictureFile(const std::string& picturePath, const vesmar::CzEncodeOptions& options,
                        const std::string& templateName, std::vector<std::uint8_t>& cz,
                        std::string& error);

@@ -90,4 +90,66 @@ int WriteSingleOutput(const SingleOutput& output, const std::vector<std::uint8_t
   return ExitOk;
 }
 
+bool BeginStreamedOutput(const SingleOutput& output, StreamedOutput& streamed, int& status) {
+  const std::string folder = OutputFolderOf(output.path);
+  const std::string path = JoinPath(folder, TextOf(PathOf(output.path).filename()));
+  RemoveStaleTemporaries(folder);
+  std::string error;
+  const WriteOutcome begun = BeginOutput(path, output.mode, streamed.file, error);
+  status = ExitOk;
+  if (begun == WriteOutcome::Written) return true;
+  if (begun == WriteOutcome::Stopped) {
+    PrintError("interrupted by " + InterruptionName() + ": nothing written");
+    status = FinishInterrupted();
+    return false;
+  }
+  PrintError(begun == WriteOutcome::Kept ? output.path + ": exists; not replaced (-k)" : error);
+  status = ExitFailed;
+  return false;
+}
+
+vesmar::ByteSink SinkOf(StreamedOutput& streamed) {
+  vesmar::ByteSink sink;
+  sink.context = &streamed;
+  sink.write = [](void* context, const std::uint8_t* bytes, std::size_t size) {
+    auto& state = *static_cast<StreamedOutput*>(context);
+    if (state.outcome != WriteOutcome::Written) return false;
+    state.outcome = ContinueOutput(state.file, bytes, size, state.error);
+    return state.outcome == WriteOutcome::Written;
+  };
+  return sink;
+}
+
+int EndStreamedOutput(const SingleOutput& output, StreamedOutput& streamed, bool wrote,
+                      const std::string& failure, const std::string& summary, bool quiet) {
+  std::string error;
+  WriteOutcome finished = WriteOutcome::Failed;
+  if (wrote && streamed.outcome == WriteOutcome::Written) {
+    finished = FinishOutput(streamed.file, error);
+  } else {
+    AbandonOutput(streamed.file);
+  }
+  if (StopRequested()) {
+    RemoveAllTemporaries();
+    PrintError("interrupted by " + InterruptionName() +
+               (finished == WriteOutcome::Written ? ": " + output.path + " was written"
+                                                  : ": nothing written"));
+    return FinishInterrupted();
+  }
+  if (finished == WriteOutcome::Written) {
+    if (!quiet) std::printf("%s\n", summary.c_str());
+    return ExitOk;
+  }
+  if (finished == WriteOutcome::Kept) {
+    PrintError(output.path + ": exists; not replaced (-k)");
+  } else if (!error.empty()) {
+    PrintError(error);
+  } else if (streamed.outcome == WriteOutcome::Failed) {
+    PrintError(streamed.error);
+  } else {
+    PrintError(failure);
+  }
+  return ExitFailed;
+}
+
 }  // namespace vesmar_cli
