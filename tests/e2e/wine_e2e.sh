@@ -145,6 +145,33 @@ grep -q "PNG input is not available in this build; give a BMP" png.err ||
   fail "no reason given for the PNG: $(cat png.err)"
 echo "wine_e2e: encode writes the Linux build's bytes; PNG input is refused with its reason"
 
+# unpack and pack: the Linux build's folders (names, files, manifests), every
+# archive back byte for byte; replace, to a new file and in place.
+rewrite_all() {
+  local out=$1
+  shift
+  while IFS= read -r archive; do
+    rel=${archive%.pak}
+    rel=${rel//\//_}
+    "$@" unpack "$archive" "$out/unpacked/$rel" -q
+    "$@" pack "$out/unpacked/$rel" -o "$out/packed/$rel.pak" -q
+  done < <(find samples -name '*.pak' | sort)
+  "$@" replace samples/misc/nonames.pak -q -o "$out/replaced.pak" \
+    3=native/bmpA/samples/misc/nonames/00002.bmp --new-size 5=samples/misc/names.pak
+  cp samples/misc/audio.pak "$out/in-place.pak"
+  "$@" replace "$out/in-place.pak" -q --in-place icon.CZ1=encode-native/00001-cz4.cz --new-size
+}
+rewrite_all rewrite-native "$native/tools/vesmar"
+rewrite_all rewrite-wine wine bin/vesmar.exe
+diff -r rewrite-native rewrite-wine >/dev/null ||
+  fail "vesmar.exe unpacks, packs or replaces otherwise than the Linux build"
+while IFS= read -r archive; do
+  rel=${archive%.pak}
+  cmp -s "$archive" "rewrite-wine/packed/${rel//\//_}.pak" || fail "$archive did not come back"
+done < <(find samples -name '*.pak' | sort)
+[ -z "$(find rewrite-wine -name '*vesmar-part*')" ] || fail "a temporary file was left in rewrite-wine/"
+echo "wine_e2e: unpack, pack and replace give the Linux build's bytes; every archive comes back"
+
 # Japanese folder and archive names under a Western code page: the C locale
 # (C.UTF-8, so that Wine can still name the Unix files) gives ANSI code page
 # 1252, in which the ANSI exports cannot be given such a path; this works only
