@@ -52,8 +52,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(PathOf(a), PathOf(b), code) && !code;
 }
 
+// The entry's first `limit` bytes (all of them when it is shorter).
 bool ReadEntry(vesmar::FileHandle archive, const vesmar::PakParts& parts, std::uint32_t index,
-               std::vector<std::uint8_t>& bytes) {
+               std::uint32_t limit, std::vector<std::uint8_t>& bytes) {
   const vesmar::PakEntry entry = parts.entries[index];
   const std::uint64_t offset =
       std::uint64_t{entry.blockOffset} * vesmar::PakPartsHeader(parts).blockSize;
@@ -63,14 +64,18 @@ bool ReadEntry(vesmar::FileHandle archive, const vesmar::PakParts& parts, std::u
                         at)) {
     return false;
   }
-  bytes.resize(entry.size);
-  return entry.size == 0 || vesmar::ReadFileExact(archive, bytes.data(), entry.size);
+  bytes.resize(entry.size < limit ? entry.size : limit);
+  return bytes.empty() ||
+         vesmar::ReadFileExact(archive, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+bool IsCz(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 4 && vesmar::CzFormatOf(bytes.data()) != vesmar::NotCz;
 }
 
 bool ParseHeaderOf(const std::vector<std::uint8_t>& bytes, vesmar::CzHeader& header) {
   std::size_t position = 0;
-  return bytes.size() >= 4 && vesmar::CzFormatOf(bytes.data()) != vesmar::NotCz &&
-         vesmar::ParseCzHeader(bytes.data(), bytes.size(), position, header);
+  return IsCz(bytes) && vesmar::ParseCzHeader(bytes.data(), bytes.size(), position, header);
 }
 
 bool LooksLikePicture(const std::string& path) {
@@ -91,21 +96,33 @@ std::string SizeText(std::uint32_t width, std::uint32_t height) {
 bool PrepareReplacement(vesmar::FileHandle archive, const vesmar::PakParts& parts, bool newSize,
                         Assignment& assignment, std::string& error) {
   const std::string what = assignment.name + "=" + assignment.file;
+  // The head tells a CZ entry; only a picture encoded like it needs all of it.
   std::vector<std::uint8_t> original;
-  if (!ReadEntry(archive, parts, assignment.entryIndex, original)) {
+  constexpr std::uint32_t kCzHeadBytes =
+      vesmar::kCzBaseHeaderSize + vesmar::kCzExtensionSize + vesmar::kCzTailSize;
+  if (!ReadEntry(archive, parts, assignment.entryIndex, kCzHeadBytes, original)) {
     error = what + ": the entry's bytes cannot be read";
     return false;
   }
   vesmar::CzHeader originalHeader;
-  const bool czEntry = ParseHeaderOf(original, originalHeader);
+  const bool czEntry = IsCz(original);
+  const bool headerRead = ParseHeaderOf(original, originalHeader);
   const std::string sizeHint = "; give --new-size to change the picture's size";
   if (czEntry && LooksLikePicture(assignment.file)) {
+    if (!headerRead) {
+      error = what + ": the entry is a CZ picture whose header cannot be read";
+      return false;
+    }
     vesmar::CzPicture picture;
     if (!ReadInputPicture(assignment.file, picture, error)) return false;
     if (!newSize &&
         (picture.width != originalHeader.width || picture.height != originalHeader.height)) {
       error = what + ": the picture is " + SizeText(picture.width, picture.height) +
               ", the entry " + SizeText(originalHeader.width, originalHeader.height) + sizeHint;
+      return false;
+    }
+    if (!ReadEntry(archive, parts, assignment.entryIndex, 0xFFFFFFFF, original)) {
+      error = what + ": the entry's bytes cannot be read";
       return false;
     }
     vesmar::CzEncodeOptions options;
@@ -116,7 +133,7 @@ bool PrepareReplacement(vesmar::FileHandle archive, const vesmar::PakParts& part
   }
   if (!ReadWholeFile(assignment.file, kMaxReplacementBytes, assignment.bytes, error)) return false;
   vesmar::CzHeader header;
-  if (czEntry && !newSize && ParseHeaderOf(assignment.bytes, header) &&
+  if (headerRead && !newSize && ParseHeaderOf(assignment.bytes, header) &&
       (header.width != originalHeader.width || header.height != originalHeader.height)) {
     error = what + ": the CZ picture is " + SizeText(header.width, header.height) + ", the entry " +
             SizeText(originalHeader.width, originalHeader.height) + sizeHint;
