@@ -150,6 +150,7 @@ echo "wine_e2e: encode writes the Linux build's bytes; PNG input is refused with
 rewrite_all() {
   local out=$1
   shift
+  mkdir -p "$out/packed"
   while IFS= read -r archive; do
     rel=${archive%.pak}
     rel=${rel//\//_}
