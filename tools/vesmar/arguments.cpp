@@ -66,10 +66,10 @@ constexpr KnownOption kOptions[] = {
     {nullptr, "plugin", 0, true},
 };
 
-constexpr const char* kCommands[] = {"info",    "list",   "extract", "picture", "encode",
-                                     "replace", "unpack", "pack",
+constexpr const char* kCommands[] = {"info",   "list",    "extract", "picture",
+                                     "encode", "replace", "unpack",  "pack",
 #if VESMAR_WITH_MOUNT
-                                     "mount",   "umount",
+                                     "mount",  "umount",
 #endif
                                      "help"};
 

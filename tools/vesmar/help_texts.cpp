@@ -220,15 +220,15 @@ std::string HelpText(const std::string& command) {
          "  list ARCHIVE          the entries of a .pak archive\n"
          "  extract ARCHIVE...    write entries out, raw or converted to BMP/PNG\n"
          "  picture FILE          decode a bare CZ image\n"
-#if VESMAR_WITH_MOUNT
-         "  mount ARCHIVE DIR     show an archive as a read-only folder\n"
-         "  umount DIR            unmount it again\n"
-#endif
          "  encode INPUT          write a PNG or BMP picture as a CZ image\n"
          "  replace ARCHIVE NAME=FILE...\n"
          "                        a copy of ARCHIVE with entries replaced\n"
          "  unpack ARCHIVE DIR    every entry into DIR, with a manifest\n"
          "  pack DIR              an archive again from what unpack wrote\n"
+#if VESMAR_WITH_MOUNT
+         "  mount ARCHIVE DIR     show an archive as a read-only folder\n"
+         "  umount DIR            unmount it again\n"
+#endif
          "  help [COMMAND]        help for a command\n"
          "Options for every command:\n"
          "  --plugin PATH         the plug-in to load (Windows build), by default\n"
