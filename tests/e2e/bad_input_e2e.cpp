@@ -230,7 +230,7 @@ TEST_P(Usage, ExitsWithTwoAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Usage,
     ::testing::Values(UsageCase{{}, "usage: vesmar"},
-                      UsageCase{{"unpack", "a.pak"}, "unknown command"},
+                      UsageCase{{"explode", "a.pak"}, "unknown command"},
                       UsageCase{{"extract"}, "needs an ARCHIVE"},
                       UsageCase{{"list"}, "needs an ARCHIVE"},
                       UsageCase{{"extract", "a.pak", "--as", "jpeg"}, "--as takes"},

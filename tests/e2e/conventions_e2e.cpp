@@ -483,12 +483,13 @@ TEST(Basics, VersionHelpCommandAndUsagePointers) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vesmar ", 0), 0u) << version.out;
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version.out[7]))) << version.out;
-  for (const char* command : {"info", "list", "extract", "picture"}) {
+  for (const char* command :
+       {"info", "list", "extract", "picture", "encode", "replace", "unpack", "pack"}) {
     CliResult help = RunVesmar({"help", command});
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_EQ(help.out, RunVesmar({command, "--help"}).out) << command;
   }
-  CliResult bogus = RunVesmar({"help", "unpack"});
+  CliResult bogus = RunVesmar({"help", "explode"});
   EXPECT_EQ(bogus.status, 2);
   CliResult usage = RunVesmar({"extract", "a.pak", "--as", "jpeg"});
   EXPECT_EQ(usage.status, 2);

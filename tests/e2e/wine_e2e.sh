@@ -123,6 +123,59 @@ wvesmar extract samples/misc/audio.pak -q -o "$deep" || fail "cannot extract int
 diff -r "$deep" native/raw/samples/misc/audio >/dev/null || fail "the deep folder's files differ"
 echo "wine_e2e: standard output, overwrite rules and long paths behave under Wine"
 
+# encode: the plug-in's BMPs written as CZ (fresh, in other formats, like the
+# original) give the Linux build's bytes; a PNG is refused with the reason.
+encode_all() {
+  local out=$1
+  shift
+  mkdir -p "$out"
+  for bmp in native/bmpA/samples/misc/nonames/*.bmp; do
+    stem=$(basename "$bmp" .bmp)
+    "$@" encode "$bmp" -q -o "$out/$stem.cz"
+    "$@" encode "$bmp" -q --format cz0 -o "$out/$stem-cz0.cz"
+    "$@" encode "$bmp" -q --format cz4 --offset 3,4 -o "$out/$stem-cz4.cz"
+    "$@" encode "$bmp" -q --like native/raw/samples/misc/nonames/"$stem".CZ* -o "$out/$stem-like.cz"
+  done
+}
+encode_all encode-native "$native/tools/vesmar"
+encode_all encode-wine wine bin/vesmar.exe
+diff -r encode-native encode-wine >/dev/null || fail "vesmar.exe encodes otherwise than the Linux build"
+[ "$(find encode-wine -name '*.cz' | wc -l)" -eq 12 ] || fail "encode wrote $(ls encode-wine)"
+if wvesmar encode native/bmp4d/samples/misc/nonames/00001.png -o encode-wine/png.cz 2>png.err; then
+  fail "vesmar.exe took a PNG"
+fi
+grep -q "PNG input is not available in this build; give a BMP" png.err ||
+  fail "no reason given for the PNG: $(cat png.err)"
+echo "wine_e2e: encode writes the Linux build's bytes; PNG input is refused with its reason"
+
+# unpack and pack: the Linux build's folders (names, files, manifests), every
+# archive back byte for byte; replace, to a new file and in place.
+rewrite_all() {
+  local out=$1
+  shift
+  mkdir -p "$out/packed"
+  while IFS= read -r archive; do
+    rel=${archive%.pak}
+    rel=${rel//\//_}
+    "$@" unpack "$archive" "$out/unpacked/$rel" -q
+    "$@" pack "$out/unpacked/$rel" -o "$out/packed/$rel.pak" -q
+  done < <(find samples -name '*.pak' | sort)
+  "$@" replace samples/misc/nonames.pak -q -o "$out/replaced.pak" \
+    3=native/bmpA/samples/misc/nonames/00002.bmp --new-size 5=samples/misc/names.pak
+  cp samples/misc/audio.pak "$out/in-place.pak"
+  "$@" replace "$out/in-place.pak" -q --in-place icon.CZ1=encode-native/00001-cz4.cz --new-size
+}
+rewrite_all rewrite-native "$native/tools/vesmar"
+rewrite_all rewrite-wine wine bin/vesmar.exe
+diff -r rewrite-native rewrite-wine >/dev/null ||
+  fail "vesmar.exe unpacks, packs or replaces otherwise than the Linux build"
+while IFS= read -r archive; do
+  rel=${archive%.pak}
+  cmp -s "$archive" "rewrite-wine/packed/${rel//\//_}.pak" || fail "$archive did not come back"
+done < <(find samples -name '*.pak' | sort)
+[ -z "$(find rewrite-wine -name '*vesmar-part*')" ] || fail "a temporary file was left in rewrite-wine/"
+echo "wine_e2e: unpack, pack and replace give the Linux build's bytes; every archive comes back"
+
 # Japanese folder and archive names under a Western code page: the C locale
 # (C.UTF-8, so that Wine can still name the Unix files) gives ANSI code page
 # 1252, in which the ANSI exports cannot be given such a path; this works only

@@ -42,15 +42,34 @@ constexpr KnownOption kOptions[] = {
     {"mount", "foreground", 'f', false},
     {"mount", "option", 'o', true},
 #endif
+    {"encode", "output", 'o', true},
+    {"encode", "to-stdout", 'O', false},
+    {"encode", "format", 0, true},
+    {"encode", "depth", 0, true},
+    {"encode", "like", 0, true},
+    {"encode", "offset", 0, true},
+    {"encode", "crop", 0, true},
+    {"encode", "bounds", 0, true},
+    {"encode", "overwrite", 0, false},
+    {"encode", "keep-old-files", 'k', false},
+    {"replace", "output", 'o', true},
+    {"replace", "in-place", 0, false},
+    {"replace", "new-size", 0, false},
+    {"replace", "overwrite", 0, false},
+    {"replace", "keep-old-files", 'k', false},
+    {"pack", "output", 'o', true},
+    {"pack", "overwrite", 0, false},
+    {"pack", "keep-old-files", 'k', false},
     {nullptr, "help", 'h', false},
     {nullptr, "version", 'V', false},
     {nullptr, "quiet", 'q', false},
     {nullptr, "plugin", 0, true},
 };
 
-constexpr const char* kCommands[] = {"info",  "list",   "extract", "picture",
+constexpr const char* kCommands[] = {"info",   "list",    "extract", "picture",
+                                     "encode", "replace", "unpack",  "pack",
 #if VESMAR_WITH_MOUNT
-                                     "mount", "umount",
+                                     "mount",  "umount",
 #endif
                                      "help"};
 

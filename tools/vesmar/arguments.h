@@ -16,7 +16,7 @@ struct ParsedOption {
 };
 
 struct CommandLine {
-  std::string command;  // "info", "list", "extract", "picture", "help" or "" (none given)
+  std::string command;  // a word of kCommands (arguments.cpp), or "" (none given)
   std::vector<std::string> positional;
   std::vector<ParsedOption> options;
 

@@ -22,6 +22,15 @@ int RunMount(const CommandLine& line);
 int RunUmount(const CommandLine& line);
 #endif
 
+// Writing, with the library's own writers; these need no plug-in.
+// "vesmar encode": a PNG or BMP picture as a CZ file.
+int RunEncode(const CommandLine& line);
+// "vesmar replace": a new archive with entries replaced.
+int RunReplace(const CommandLine& line);
+// "vesmar unpack" and "vesmar pack": an archive to a folder and a manifest, and back.
+int RunUnpack(const CommandLine& line);
+int RunPack(const CommandLine& line);
+
 // "vesmar info FILE.cz": a CZ file's header; needs no plug-in.
 int RunPictureInfo(const std::string& file);
 

@@ -60,7 +60,7 @@ int Main(const std::vector<std::string>& args) {
   if (line.command == "help") {
     if (line.positional.size() > 1 ||
         (line.positional.size() == 1 && !IsCommand(line.positional[0]))) {
-      PrintUsageError("help takes one COMMAND: info, list, extract, picture or help", "help");
+      PrintUsageError("help takes one COMMAND (see 'vesmar --help')", "help");
       return ExitUsage;
     }
     // "vesmar help --help" is the help command's own help, as for any command.
@@ -81,6 +81,10 @@ int Main(const std::vector<std::string>& args) {
   if (line.command == "mount") return RunMount(line);
   if (line.command == "umount") return RunUmount(line);
 #endif
+  if (line.command == "encode") return RunEncode(line);
+  if (line.command == "replace") return RunReplace(line);
+  if (line.command == "unpack") return RunUnpack(line);
+  if (line.command == "pack") return RunPack(line);
   std::string pluginPath = line.Value("plugin");
   if (line.command == "info" && !line.positional.empty()) {
     if (line.positional.size() > 1) {

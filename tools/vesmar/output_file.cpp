@@ -52,33 +52,9 @@ std::string FileNameOf(const std::string& path) {
 // Written in pieces so that an interruption stops a large file within one.
 constexpr std::size_t kWritePiece = std::size_t{1} << 20;
 
-// Written, Failed with `reason` (an entry beyond the file-size limit fails
-// and stops the run), or Stopped by an interruption.
-WriteOutcome WritePieces(NewFile& file, const std::uint8_t* bytes, std::size_t size,
-                         std::string& reason) {
-  while (size > 0) {
-    if (StopRequested()) return WriteOutcome::Stopped;
-    const std::size_t piece = size < kWritePiece ? size : kWritePiece;
-    if (!WriteNewFile(file, bytes, piece, reason)) {
-      StopIfFileSizeLimitHit();
-      return WriteOutcome::Failed;
-    }
-    bytes += piece;
-    size -= piece;
-  }
-  return FinishNewFile(file, reason) ? WriteOutcome::Written : WriteOutcome::Failed;
-}
-
 bool IsReadOnly(fs::perms perms) {
   return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
          fs::perms::none;
-}
-
-// Closes and removes a temporary that will not be moved into place.
-WriteOutcome Abandon(NewFile& file, WriteOutcome outcome) {
-  ReleaseNewFile(file);
-  DiscardTemporary(file.path);
-  return outcome;
 }
 
 }  // namespace
@@ -115,18 +91,30 @@ WriteOutcome CheckOutputPath(const std::string& path, OverwriteMode mode, std::s
   return WriteOutcome::Written;
 }
 
-WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                             OverwriteMode mode, std::string& error) {
+OutputInProgress::~OutputInProgress() {
+  AbandonOutput(*this);
+}
+
+void AbandonOutput(OutputInProgress& output) {
+  if (!output.open) return;
+  output.open = false;
+  ReleaseNewFile(output.file);
+  DiscardTemporary(output.file.path);
+}
+
+WriteOutcome BeginOutput(const std::string& path, OverwriteMode mode, OutputInProgress& output,
+                         std::string& error) {
+  AbandonOutput(output);
   WriteOutcome allowed = CheckOutputPath(path, mode, error);
   if (allowed != WriteOutcome::Written) return allowed;
   const std::string folder = ParentOf(path);
   const std::string finalName = FileNameOf(path);
-  NewFile file;
+  output.file = NewFile{};
   std::string reason;
   CreateOutcome created = CreateOutcome::NameTaken;
   for (int attempt = 0; attempt < 64 && created == CreateOutcome::NameTaken; ++attempt) {
-    created =
-        CreateTemporary(JoinPath(folder, TemporaryNameFor(finalName, NextRandom())), file, reason);
+    created = CreateTemporary(JoinPath(folder, TemporaryNameFor(finalName, NextRandom())),
+                              output.file, reason);
   }
   if (created != CreateOutcome::Created) {
     if (StopRequested()) return WriteOutcome::Stopped;
@@ -134,21 +122,64 @@ WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes,
     error = "cannot write " + path + ": " + reason;
     return WriteOutcome::Failed;
   }
-  const WriteOutcome wrote = WritePieces(file, bytes, size, reason);
-  if (wrote == WriteOutcome::Stopped) return Abandon(file, WriteOutcome::Stopped);
-  if (wrote == WriteOutcome::Written) {
-    if (mode == OverwriteMode::Force) AllowReplacing(path);
-    // Moved while still held, so that no other run takes it for abandoned. A
-    // whole file is moved into place even when the run is being stopped.
-    MoveOutcome moved = CommitTemporary(file.path, path, mode != OverwriteMode::Keep, reason);
-    if (moved == MoveOutcome::Moved) {
-      ReleaseNewFile(file);
-      return WriteOutcome::Written;
+  output.path = path;
+  output.mode = mode;
+  output.open = true;
+  return WriteOutcome::Written;
+}
+
+WriteOutcome ContinueOutput(OutputInProgress& output, const std::uint8_t* bytes, std::size_t size,
+                            std::string& error) {
+  std::string reason;
+  while (size > 0) {
+    if (StopRequested()) {
+      AbandonOutput(output);
+      return WriteOutcome::Stopped;
     }
-    if (moved == MoveOutcome::TargetExists) return Abandon(file, WriteOutcome::Kept);
+    const std::size_t piece = size < kWritePiece ? size : kWritePiece;
+    if (!WriteNewFile(output.file, bytes, piece, reason)) {
+      // An entry beyond the file-size limit fails and stops the run.
+      StopIfFileSizeLimitHit();
+      error = "cannot write " + output.path + ": " + reason;
+      AbandonOutput(output);
+      return WriteOutcome::Failed;
+    }
+    bytes += piece;
+    size -= piece;
   }
-  error = "cannot write " + path + ": " + reason;
-  return Abandon(file, WriteOutcome::Failed);
+  return WriteOutcome::Written;
+}
+
+WriteOutcome FinishOutput(OutputInProgress& output, std::string& error) {
+  std::string reason;
+  if (!FinishNewFile(output.file, reason)) {
+    error = "cannot write " + output.path + ": " + reason;
+    AbandonOutput(output);
+    return WriteOutcome::Failed;
+  }
+  if (output.mode == OverwriteMode::Force) AllowReplacing(output.path);
+  // Moved while still held, so that no other run takes it for abandoned. A
+  // whole file is moved into place even when the run is being stopped.
+  const MoveOutcome moved =
+      CommitTemporary(output.file.path, output.path, output.mode != OverwriteMode::Keep, reason);
+  if (moved == MoveOutcome::Moved) {
+    output.open = false;
+    ReleaseNewFile(output.file);
+    return WriteOutcome::Written;
+  }
+  AbandonOutput(output);
+  if (moved == MoveOutcome::TargetExists) return WriteOutcome::Kept;
+  error = "cannot write " + output.path + ": " + reason;
+  return WriteOutcome::Failed;
+}
+
+WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                             OverwriteMode mode, std::string& error) {
+  OutputInProgress output;
+  WriteOutcome outcome = BeginOutput(path, mode, output, error);
+  if (outcome == WriteOutcome::Written) outcome = ContinueOutput(output, bytes, size, error);
+  if (outcome == WriteOutcome::Written) outcome = FinishOutput(output, error);
+  return outcome;
 }
 
 bool IsTemporaryName(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "native_files.h"
 #include "overwrite_mode.h"
 
 namespace vesmar_cli {
@@ -30,6 +31,31 @@ WriteOutcome CheckOutputPath(const std::string& path, OverwriteMode mode, std::s
 // the system's reason on failure.
 WriteOutcome WriteOutputFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                              OverwriteMode mode, std::string& error);
+
+// A file written in pieces, for outputs too large to hold at once (a rebuilt
+// archive, the files of an unpacked one), under the same rules: Begin makes
+// the temporary, Continue appends, Finish moves it into place. A Stopped or
+// Failed step has already removed the temporary; so does the destructor of
+// one never finished.
+struct OutputInProgress {
+  NewFile file;
+  std::string path;  // the final name
+  OverwriteMode mode = OverwriteMode::Replace;
+  bool open = false;
+
+  OutputInProgress() = default;
+  OutputInProgress(const OutputInProgress&) = delete;
+  OutputInProgress& operator=(const OutputInProgress&) = delete;
+  ~OutputInProgress();
+};
+
+WriteOutcome BeginOutput(const std::string& path, OverwriteMode mode, OutputInProgress& output,
+                         std::string& error);
+WriteOutcome ContinueOutput(OutputInProgress& output, const std::uint8_t* bytes, std::size_t size,
+                            std::string& error);
+WriteOutcome FinishOutput(OutputInProgress& output, std::string& error);
+// Removes the temporary of an output that will not be finished.
+void AbandonOutput(OutputInProgress& output);
 
 // The hidden temporary's name for `finalName`: ".NAME.XXXXXXXXXXXX.vesmar-part"
 // with NAME cut (at a character boundary) so the whole stays within 255 bytes.
