@@ -1,6 +1,6 @@
 // The commands `vesmar mount` and `vesmar umount` as the command line hands
 // them over: settings checked here, the work in mount_filesystem.cpp.
-#include "commands.h"
+#include "commands/commands.h"
 #include "mount_filesystem.h"
 #include "mount_settings.h"
 

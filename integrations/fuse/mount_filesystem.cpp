@@ -20,8 +20,8 @@
 #include "api/archive_access.h"
 #include "api/picture_access.h"
 #include "mount_tree.h"
+#include "output/picture_files.h"
 #include "picture_cache.h"
-#include "picture_files.h"
 
 namespace vesmar_mount {
 namespace {

@@ -3,8 +3,8 @@
 // them when the file system is made.
 #include "mount_settings.h"
 
+#include "output/size_text.h"
 #include "picture_cache.h"
-#include "size_text.h"
 
 namespace vesmar_mount {
 

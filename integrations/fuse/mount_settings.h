@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "commands/arguments.h"
 
 namespace vesmar_mount {
 

@@ -3,7 +3,7 @@
 // bytes of the file extract writes.
 #include "mount_tree.h"
 
-#include "output_names.h"
+#include "output/output_names.h"
 
 namespace vesmar_mount {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/picture_access.h"
-#include "picture_files.h"
+#include "output/picture_files.h"
 #include "thumbnail_scale.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "case_folding.h"
 #include "cli_run.h"
 #include "kit/name_archives.h"
-#include "output_names.h"
+#include "output/case_folding.h"
+#include "output/output_names.h"
 #include "platform/utf_text.h"
 #include "plugin/name_codec.h"
-#include "utf8_paths.h"
+#include "text/utf8_paths.h"
 
 namespace vesmar_cli {
 namespace {

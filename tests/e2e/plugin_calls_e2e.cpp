@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin_calls.h"
+#include "host/plugin_calls.h"
 
 namespace vesmar_cli {
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "entry_patterns.h"
-#include "memory_budget.h"
-#include "native_files.h"
-#include "output_file.h"
-#include "progress.h"
-#include "size_text.h"
+#include "output/output_file.h"
+#include "output/progress.h"
+#include "output/size_text.h"
+#include "run/memory_budget.h"
+#include "system/native_files.h"
+#include "text/entry_patterns.h"
 
 namespace vesmar_cli {
 namespace {

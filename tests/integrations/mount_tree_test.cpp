@@ -14,7 +14,7 @@
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "mount_tree.h"
-#include "output_names.h"
+#include "output/output_names.h"
 #include "picture_cache.h"
 
 namespace {

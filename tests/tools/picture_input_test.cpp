@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "input/picture_input.h"
 #include "kit/png_pictures.h"
 #include "kit/temp_file.h"
-#include "picture_input.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kit/peak_memory.h"
 #include "kit/picture_content.h"
 #include "kit/test_names.h"
-#include "picture_files.h"
+#include "output/picture_files.h"
 
 namespace {
 
