@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/single_output.h"
 #include "input/input_files.h"
 #include "input/picture_encoding.h"
 #include "output/output_names.h"
-#include "output/single_output.h"
 #include "run/interruption.h"
 #include "text/utf8_paths.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/single_output.h"
 #include "host/archive_listing.h"
 #include "host/stored_names.h"
 #include "input/input_files.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
-#include "output/single_output.h"
 #include "pak/entry_file_names.h"
 #include "pak/manifest_json.h"
 #include "pak/pack_pak.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/overwrite_option.h"
 #include "host/archive_inspection.h"
 #include "host/archive_listing.h"
 #include "host/plugin_calls.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/single_output.h"
 #include "cz/cz_encode.h"
 #include "cz/cz_header.h"
 #include "host/archive_listing.h"
@@ -16,7 +17,6 @@
 #include "input/input_files.h"
 #include "input/picture_encoding.h"
 #include "input/picture_input.h"
-#include "output/single_output.h"
 #include "pak/rebuild_pak.h"
 #include "run/interruption.h"
 #include "system/native_files.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "commands/overwrite_option.h"
 #include "output/output_names.h"
 #include "output/size_text.h"
 #include "plugin/entry_position.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/overwrite_mode.h"
+#include "output/overwrite_mode.h"
 #include "system/native_files.h"
 
 namespace vesmar_cli {

@@ -1,5 +1,5 @@
 // -k / --overwrite, read once for extract and picture alike.
-#include "commands/overwrite_mode.h"
+#include "commands/overwrite_option.h"
 
 namespace vesmar_cli {
 

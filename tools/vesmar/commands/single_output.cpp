@@ -1,7 +1,7 @@
 // One output file per command, as `vesmar picture` writes its own: refused
 // early when -k keeps it or it is read-only, stale temporaries of killed runs
 // swept from its folder, the file moved into place only when whole.
-#include "output/single_output.h"
+#include "commands/single_output.h"
 
 #include <cstdio>
 
