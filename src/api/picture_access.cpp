@@ -11,7 +11,6 @@
 #include "composite/virtual_entry.h"
 #include "cz/cz_header.h"
 #include "pak/entry_lookup.h"
-#include "pak/entry_number.h"
 #include "placement/cz_decode.h"
 #include "plugin/entry_position.h"
 
@@ -35,14 +34,8 @@ bool DecodeStored(const Archive& archive, std::uint32_t i, Dib& dib, std::string
     error = "the archive cannot be read";
     return false;
   }
-  // The name a converted request carries: stored, or the 1-based number.
   char number[12];
-  const char* name = number;
-  if (PakHasNames(index)) {
-    name = PakEntryName(index, i);
-  } else {
-    FormatDecimal(static_cast<std::int32_t>(i + 1), number);
-  }
+  const char* name = RequestNameOf(index, i, number);
   EntryPosition position;
   position.entryIndex = i;
   position.unplaced = true;

@@ -100,4 +100,10 @@ bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
   return true;
 }
 
+const char* RequestNameOf(const PakIndex& index, std::uint32_t i, char (&number)[12]) {
+  if (PakHasNames(index)) return PakEntryName(index, i);
+  FormatDecimal(static_cast<std::int32_t>(i + 1), number);
+  return number;
+}
+
 }  // namespace vesmar

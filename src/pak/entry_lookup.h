@@ -24,6 +24,10 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
 bool ReadEntry(FileHandle file, const PakIndex& index, const char* name,
                std::vector<std::uint8_t>& bytes, std::uint32_t& entryIndex);
 
+// The name a request for entry i carries into a conversion: its stored name,
+// or in an archive without names its 1-based number, written into `number`.
+const char* RequestNameOf(const PakIndex& index, std::uint32_t i, char (&number)[12]);
+
 // Reads `count` bytes at byte `offset` of the file; a short read fails.
 bool ReadAtOffset(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t count);
 

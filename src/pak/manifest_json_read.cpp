@@ -256,15 +256,10 @@ class ManifestReader {
 bool ParsePakManifest(std::string_view text, PakManifest& manifest, PakWriteProblem& problem) {
   manifest = PakManifest{};
   problem = PakWriteProblem{};
-  try {
-    PakManifest read;
+  return BuildOrFail(manifest, problem, [&](PakManifest& read) {
     ManifestReader reader(text, problem);
-    if (!reader.Read(read)) return false;
-    manifest = std::move(read);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return Fail(problem, PakWriteFailure::OutOfMemory);
-  }
+    return reader.Read(read);
+  });
 }
 
 }  // namespace vesmar

@@ -234,15 +234,10 @@ bool Pack(const PakManifest& manifest, const PackInput& input, const ByteSink& o
 
 bool PackPak(const PakManifest& manifest, const PackInput& input, const ByteSink& output,
              PakPackSummary& summary, PakWriteProblem& problem) {
-  summary = PakPackSummary{};
   problem = PakWriteProblem{};
-  try {
-    if (Pack(manifest, input, output, summary, problem)) return true;
-  } catch (const std::bad_alloc&) {
-    Fail(problem, PakWriteFailure::OutOfMemory);
-  }
-  summary = PakPackSummary{};
-  return false;
+  return BuildOrFail(summary, problem, [&](PakPackSummary& made) {
+    return Pack(manifest, input, output, made, problem);
+  });
 }
 
 }  // namespace vesmar

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace vesmar {
 
@@ -51,6 +53,22 @@ inline bool Fail(PakWriteProblem& problem, PakWriteFailure failure,
                  std::uint32_t entryIndex = kNoProblemEntry, std::uint64_t at = 0) {
   problem = {failure, entryIndex, at};
   return false;
+}
+
+// The writers' one way with running out of memory: `build` fills a fresh T,
+// which reaches `out` only on success, so `out` is empty after any failure
+// and std::bad_alloc is a failure like the others.
+template <typename T, typename Build>
+bool BuildOrFail(T& out, PakWriteProblem& problem, Build build) {
+  out = T{};
+  T made;
+  try {
+    if (!build(made)) return false;
+  } catch (const std::bad_alloc&) {
+    return Fail(problem, PakWriteFailure::OutOfMemory);
+  }
+  out = std::move(made);
+  return true;
 }
 
 }  // namespace vesmar

@@ -54,15 +54,7 @@ bool ReadInto(FileHandle file, PakParts& parts, PakWriteProblem& problem) {
 }  // namespace
 
 bool ReadPakParts(FileHandle file, PakParts& parts, PakWriteProblem& problem) {
-  parts = PakParts{};
-  try {
-    PakParts read;
-    if (!ReadInto(file, read, problem)) return false;
-    parts = std::move(read);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return Fail(problem, PakWriteFailure::OutOfMemory);
-  }
+  return BuildOrFail(parts, problem, [&](PakParts& read) { return ReadInto(file, read, problem); });
 }
 
 }  // namespace vesmar

@@ -202,15 +202,10 @@ bool Rebuild(FileHandle source, std::span<const PakReplacement> replacements,
 
 bool RebuildPak(FileHandle source, std::span<const PakReplacement> replacements,
                 const ByteSink& output, PakRebuildSummary& summary, PakWriteProblem& problem) {
-  summary = PakRebuildSummary{};
   problem = PakWriteProblem{};
-  try {
-    if (Rebuild(source, replacements, output, summary, problem)) return true;
-  } catch (const std::bad_alloc&) {
-    Fail(problem, PakWriteFailure::OutOfMemory);
-  }
-  summary = PakRebuildSummary{};
-  return false;
+  return BuildOrFail(summary, problem, [&](PakRebuildSummary& made) {
+    return Rebuild(source, replacements, output, made, problem);
+  });
 }
 
 }  // namespace vesmar

@@ -393,16 +393,10 @@ struct Planner {
 }  // namespace
 
 bool PlanPakRewrite(const RewriteRequest& request, RewritePlan& plan, PakWriteProblem& problem) {
-  plan = RewritePlan{};
-  try {
-    RewritePlan made;
+  return BuildOrFail(plan, problem, [&](RewritePlan& made) {
     Planner planner(request, made, problem);
-    if (!planner.Run()) return false;
-    plan = std::move(made);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return Fail(problem, PakWriteFailure::OutOfMemory);
-  }
+    return planner.Run();
+  });
 }
 
 }  // namespace vesmar

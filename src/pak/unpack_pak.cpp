@@ -169,16 +169,9 @@ bool WriteEntries(FileHandle archive, PakManifest& manifest, const UnpackOutput&
 }  // namespace
 
 bool DescribePakForUnpack(FileHandle archive, PakManifest& manifest, PakWriteProblem& problem) {
-  manifest = PakManifest{};
   problem = PakWriteProblem{};
-  try {
-    PakManifest described;
-    if (!Describe(archive, described, problem)) return false;
-    manifest = std::move(described);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return Fail(problem, PakWriteFailure::OutOfMemory);
-  }
+  return BuildOrFail(manifest, problem,
+                     [&](PakManifest& described) { return Describe(archive, described, problem); });
 }
 
 bool UnpackPakEntries(FileHandle archive, PakManifest& manifest, const UnpackOutput& output,

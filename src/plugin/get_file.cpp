@@ -8,7 +8,6 @@
 #include "composite/compose_entry.h"
 #include "composite/virtual_entry.h"
 #include "pak/entry_lookup.h"
-#include "pak/entry_number.h"
 #include "pak/pak_index.h"
 #include "platform/failure_reason.h"
 #include "platform/file.h"
@@ -41,12 +40,7 @@ bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, st
   if (!ReadAtOffset(file, offset, bytes.data(), size)) return FailWith(FailureReason::CannotRead);
 
   char number[12];
-  const char* name = number;
-  if (PakHasNames(index)) {
-    name = PakEntryName(index, i);
-  } else {
-    FormatDecimal(static_cast<std::int32_t>(i + 1), number);
-  }
+  const char* name = RequestNameOf(index, i, number);
   Dib dib;
   if (!ComposeEntry(source, file, index, bytes.data(), size, name, position, dib)) return false;
   return TakePicture(dib, out);

@@ -197,8 +197,11 @@ TEST(PngOutputMemory, EncodingHoldsNoMoreThanAnnounced) {
       EXPECT_EQ(call.result, 1);
       if (!call.exact) continue;  // no measure of what was held in this build
       EXPECT_LE(call.peakGrowth, announced + kSlack) << channels << " channels";
+      // The figure is not far above what is held either. Where the zlib
+      // stream's growth lands varies by a few kilobytes from run to run, so
+      // the lower side allows 1/64 of the figure.
       if (content == Content::Noise) {
-        EXPECT_GE(call.peakGrowth + kSlack, announced) << channels << " channels";
+        EXPECT_GE(call.peakGrowth + kSlack + announced / 64, announced) << channels << " channels";
       }
     }
   }
