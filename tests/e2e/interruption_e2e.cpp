@@ -130,6 +130,23 @@ std::string Slurp(const std::string& path) {
 // Waits until `run` is writing a temporary in `dir`, then stops it there
 // (SIGSTOP); true once it is stopped with a temporary present. False if it
 // ended first.
+// Whether another process holds the lock a writer takes on its temporary
+// (just after creating it, so a run stopped in between holds none yet).
+bool HeldByAWriter(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+bool AllHeld(const std::string& dir, const std::vector<std::string>& names) {
+  return !names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+    return HeldByAWriter(dir + "/" + name);
+  });
+}
+
+// Stops the run while a temporary of its own is open and locked.
 bool StopWhileWriting(const Started& run, const std::string& dir) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -141,8 +158,8 @@ bool StopWhileWriting(const Started& run, const std::string& dir) {
     kill(run.pid, SIGSTOP);
     int status = 0;
     if (waitpid(run.pid, &status, WUNTRACED) != run.pid || !WIFSTOPPED(status)) return false;
-    if (!Temporaries(dir).empty()) return true;
-    kill(run.pid, SIGCONT);  // that file was done; catch the next one
+    if (AllHeld(dir, Temporaries(dir))) return true;
+    kill(run.pid, SIGCONT);  // that file was done or not yet locked; catch the next one
   }
   return false;
 }
