@@ -15,9 +15,9 @@
 #include "case_folding.h"
 #include "cli_run.h"
 #include "kit/name_archives.h"
+#include "names/name_codec.h"
 #include "output_names.h"
 #include "platform/utf_text.h"
-#include "plugin/name_codec.h"
 #include "utf8_paths.h"
 
 namespace vesmar_cli {
