@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 namespace {
 

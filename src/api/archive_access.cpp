@@ -8,12 +8,12 @@
 
 #include "api/api_guard.h"
 #include "composite/virtual_entry.h"
+#include "names/name_codec.h"
 #include "pak/buffered_reader.h"
 #include "pak/entry_lookup.h"
 #include "platform/utf_text.h"
 #include "plugin/entry_naming.h"
 #include "plugin/file_info_record.h"
-#include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
 
 namespace vesmar::api {

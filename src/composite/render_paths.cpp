@@ -4,27 +4,16 @@
 #include "composite/render_paths.h"
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "bitmap/scale_rows.h"
 #include "pak/entry_lookup.h"
 #include "placement/cz_to_dib.h"
+#include "platform/checked_scale.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
-
-// value * num / den, truncating toward zero; false when it leaves 32 bits.
-bool ScaleValue(std::int32_t value, std::int32_t num, std::int32_t den, std::int32_t& out) {
-  const std::int64_t scaled = static_cast<std::int64_t>(value) * num / den;
-  if (scaled < std::numeric_limits<std::int32_t>::min() ||
-      scaled > std::numeric_limits<std::int32_t>::max()) {
-    return false;
-  }
-  out = static_cast<std::int32_t>(scaled);
-  return true;
-}
 
 // Path a: the entry alone, decoded onto the canvas (or sized from itself).
 bool RenderAlone(const std::uint8_t* entryBytes, std::uint32_t entrySize,
@@ -67,10 +56,10 @@ bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint
   // away entirely leaves the cleared canvas.
   ScaleJob job;
   const bool drawn =
-      ScaleValue(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
-      ScaleValue(rule.offsetY, rule.scaleYNum, rule.scaleYDen, y) &&
-      ScaleValue(width, rule.scaleXNum, rule.scaleXDen, scaledWidth) &&
-      ScaleValue(height, rule.scaleYNum, rule.scaleYDen, scaledHeight) &&
+      ScaleWithin32(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
+      ScaleWithin32(rule.offsetY, rule.scaleYNum, rule.scaleYDen, y) &&
+      ScaleWithin32(width, rule.scaleXNum, rule.scaleXDen, scaledWidth) &&
+      ScaleWithin32(height, rule.scaleYNum, rule.scaleYDen, scaledHeight) &&
       PrepareScaleJob(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight, job);
   // The canvas is cleared first unless the copy writes every byte of it: a
   // 32-bit canvas (rows without padding) every pixel of which it covers.

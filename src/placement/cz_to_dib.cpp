@@ -3,6 +3,7 @@
 #include "placement/cz_to_dib.h"
 
 #include "cz/cz_header.h"
+#include "platform/checked_scale.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
@@ -25,16 +26,13 @@ bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, const CzPlaceme
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
   if (!DibLayoutFits(dib) || DibHeight(dib) <= 0) return false;
-  const std::int64_t drawX = x * placement.scaleX.num / placement.scaleX.den;
-  const std::int64_t drawY = y * placement.scaleY.num / placement.scaleY.den;
-  if (drawX < INT32_MIN || drawX > INT32_MAX || drawY < INT32_MIN || drawY > INT32_MAX) {
+  DrawRequest request;
+  if (!ScaleWithin32(x, placement.scaleX.num, placement.scaleX.den, request.x) ||
+      !ScaleWithin32(y, placement.scaleY.num, placement.scaleY.den, request.y)) {
     return FailWith(FailureReason::ScaleOverflow);
   }
-  DrawRequest request;
   request.area = {DibPixels(dib), DibWidth(dib), DibHeight(dib), DibBitsPerPixel(dib),
                   DibImageSize(dib)};
-  request.x = static_cast<std::int32_t>(drawX);
-  request.y = static_cast<std::int32_t>(drawY);
   request.scaleX = placement.scaleX;
   request.scaleY = placement.scaleY;
   request.blend = 1;

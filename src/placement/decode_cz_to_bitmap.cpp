@@ -7,18 +7,11 @@
 #include "bitmap/dib.h"
 #include "cz/cz_header.h"
 #include "placement/cz_decode.h"
+#include "platform/checked_scale.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
-
-// value x scale, truncating toward zero; fails when it leaves 32 bits.
-bool ScaleOffset(std::int64_t value, ScaleFraction scale, std::int32_t& out) {
-  const std::int64_t scaled = value * scale.num / scale.den;
-  if (scaled < INT32_MIN || scaled > INT32_MAX) return FailWith(FailureReason::ScaleOverflow);
-  out = static_cast<std::int32_t>(scaled);
-  return true;
-}
 
 ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& canvas,
                   const CzPlacement& placement, std::uint8_t blend, OutputShape shape,
@@ -40,9 +33,9 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   const std::uint32_t size = bitmap.imageSize;
 
   DrawRequest request;
-  if (!ScaleOffset(x, placement.scaleX, request.x) ||
-      !ScaleOffset(y, placement.scaleY, request.y)) {
-    return Failure;
+  if (!ScaleWithin32(x, placement.scaleX.num, placement.scaleX.den, request.x) ||
+      !ScaleWithin32(y, placement.scaleY.num, placement.scaleY.den, request.y)) {
+    return FailCode(FailureReason::ScaleOverflow, Failure);
   }
 
   HostBlock info, pixels;

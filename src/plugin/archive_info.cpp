@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "names/name_codec.h"
 #include "pak/entry_heads.h"
 #include "pak/entry_lookup.h"
 #include "pak/pak_index.h"
@@ -19,7 +20,6 @@
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
-#include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 #include "plugin/source_path.h"

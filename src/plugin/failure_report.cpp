@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "names/name_codec.h"
 #include "platform/result_code.h"
-#include "plugin/name_codec.h"
 
 namespace vesmar {
 namespace {

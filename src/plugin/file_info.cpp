@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "composite/virtual_entry.h"
+#include "names/name_codec.h"
 #include "pak/entry_lookup.h"
 #include "pak/pak_index.h"
 #include "platform/failure_reason.h"
@@ -17,7 +18,6 @@
 #include "plugin/exports.h"
 #include "plugin/failure_report.h"
 #include "plugin/file_info_record.h"
-#include "plugin/name_codec.h"
 #include "plugin/raw_extraction.h"
 #include "plugin/request_flags.h"
 #include "plugin/source_path.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 namespace vesmar {
 

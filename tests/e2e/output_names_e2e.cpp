@@ -15,9 +15,9 @@
 #include "cli_run.h"
 #include "kit/name_archives.h"
 #include "output/case_folding.h"
+#include "names/name_codec.h"
 #include "output/output_names.h"
 #include "platform/utf_text.h"
-#include "plugin/name_codec.h"
 #include "text/utf8_paths.h"
 
 namespace vesmar_cli {

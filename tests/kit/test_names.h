@@ -31,7 +31,8 @@ void AppendPiece(std::string& name, Number value) {
   if constexpr (std::is_signed_v<Number>) {
     if (value < 0) {
       name += 'm';
-      name += std::to_string(-static_cast<long long>(value));
+      // Negated unsigned, so the most negative value has a name too.
+      name += std::to_string(0ull - static_cast<unsigned long long>(value));
       return;
     }
   }

@@ -12,6 +12,7 @@
 #include "kit/test_names.h"
 #include "placement/cz_decode.h"
 #include "placement/cz_to_dib.h"
+#include "platform/failure_reason.h"
 #include "platform/host_memory.h"
 
 namespace vesmar {
@@ -399,6 +400,52 @@ INSTANTIATE_TEST_SUITE_P(Lengths, OwnOffsetsByHeaderLength,
                          testing::Values(0u, 15u, 16u, 17u, 28u, 29u, 36u, 1000u),
                          kit::NamedBy([](std::uint32_t length) {
                            return kit::NameOf("length_", length);
+                         }));
+
+// Where a placement offset plus the image's own offset, scaled, lands at the
+// edge of 32 bits: one past either end is refused as an overflow by the
+// decode and by the overlay alike; at the end, the draw goes ahead (and
+// misses the bitmap, a failure of another kind).
+struct OffsetLimitCase {
+  std::int32_t placed;  // the placement's offset
+  std::uint16_t own;    // the image's own offset
+  std::int32_t num, den;
+  bool overflows;
+};
+class ScaledOffsetLimit : public testing::TestWithParam<OffsetLimitCase> {};
+TEST_P(ScaledOffsetLimit, RefusesOnlyPastThirtyTwoBits) {
+  const OffsetLimitCase& k = GetParam();
+  kit::CzImage image = Valid();
+  image.offsetX = k.own;
+  const Bytes file = kit::WriteCz(image);
+  const CzPlacement placement{k.placed, 0, {k.num, k.den}, {1, 1}};
+  const FailureReason want =
+      k.overflows ? FailureReason::ScaleOverflow : FailureReason::OutsidePicture;
+  ClearFailure();
+  HostBlock info, pixels;
+  EXPECT_EQ(
+      DecodeCzToBitmap(file.data(), file.size(), {4, 4, 32}, placement, 0, PackedDib, info, pixels),
+      Failure);
+  EXPECT_EQ(RecordedFailure(), want);
+  EXPECT_FALSE(pixels);
+  ClearFailure();
+  Dib dib;
+  ASSERT_TRUE(CreateDib(32, 4, 4, true, 0x80, dib));
+  EXPECT_FALSE(OverlayCzImage(file.data(), file.size(), placement, dib));
+  EXPECT_EQ(RecordedFailure(), want);
+  ClearFailure();
+}
+INSTANTIATE_TEST_SUITE_P(Edges, ScaledOffsetLimit,
+                         testing::Values(OffsetLimitCase{INT32_MAX - 1, 1, 1, 1, false},
+                                         OffsetLimitCase{INT32_MAX, 1, 1, 1, true},
+                                         OffsetLimitCase{INT32_MAX, 1, 1, 2, false},
+                                         OffsetLimitCase{1073741823, 0, 2, 1, false},
+                                         OffsetLimitCase{1073741823, 1, 2, 1, true},
+                                         OffsetLimitCase{-1073741824, 0, 2, 1, false},
+                                         OffsetLimitCase{-1073741825, 0, 2, 1, true}),
+                         kit::NamedBy([](const OffsetLimitCase& k) {
+                           return kit::NameOf(k.placed, "_plus_", k.own, "_times_", k.num, "_over_",
+                                              k.den);
                          }));
 
 TEST(OverlayCzImage, FailsLeavingTheDibUntouched) {

@@ -14,7 +14,7 @@
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "kit/wide_host_calls.h"
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 namespace vesmar {
 namespace {

@@ -1,8 +1,8 @@
 // Name decoding through the library's code page 932 codec and UTF-8 conversion.
 #include "host/stored_names.h"
 
+#include "names/name_codec.h"
 #include "platform/utf_text.h"
-#include "plugin/name_codec.h"
 
 namespace vesmar_cli {
 

@@ -1,6 +1,6 @@
 // Stored entry names are bytes (Shift-JIS, code page 932, where not ASCII);
 // the host shows them, matches patterns on them and names files after them as
-// UTF-8 text. The plug-in's own codec does both directions, so bytes that do
+// UTF-8 text. The library's codec (names/) does both directions, so bytes that do
 // not decode survive as private-use characters and come back unchanged.
 #pragma once
 

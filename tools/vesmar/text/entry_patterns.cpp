@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "names/name_codec.h"
 #include "platform/name_case.h"
-#include "plugin/name_codec.h"
 #include "text/utf8_chars.h"
 
 namespace vesmar_cli {

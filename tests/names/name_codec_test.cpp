@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kit/test_names.h"
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 namespace vesmar {
 namespace {

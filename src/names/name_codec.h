@@ -1,5 +1,5 @@
 // Stored entry names (byte strings; Shift-JIS, code page 932, where not ASCII)
-// to UTF-16 and back, for the Unicode exports and the command-line host. Every
+// to UTF-16 and back, for the W exports, api/ and the command-line host. Every
 // byte string survives the round trip: bytes that do not decode as code page
 // 932 become one private-use character each (see docs/names.md).
 #pragma once

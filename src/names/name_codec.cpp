@@ -2,13 +2,13 @@
 // table lookup per double-byte character when decoding, a binary search over
 // the characters in order when encoding. No state, no locale, no allocation
 // beyond the output string (none at all when decoding into a given buffer).
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "plugin/cp932_table.h"
+#include "names/cp932_table.h"
 
 namespace vesmar {
 namespace {

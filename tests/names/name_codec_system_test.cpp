@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/name_codec.h"
+#include "names/name_codec.h"
 
 #ifdef _WIN32
 // The Windows test build maps LocalFree/LocalSize to the counted layer by
