@@ -1,6 +1,7 @@
 // CZ decoding of a 1280x960 picture (gradients plus noise) in the formats
-// CZ1, CZ3 and CZ4: the block-LZW stage alone and the whole decode to a
-// bitmap, against libpng decoding the same picture and a memcpy of the output.
+// CZ1, CZ3 and CZ4: the block-LZW stage alone, the whole decode to a bitmap
+// and GetPicture from memory (the blocks a host receives), against libpng
+// decoding the same picture and a memcpy of the output.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "kit/cz_writer.h"
 #include "kit/picture_content.h"
 #include "placement/cz_decode.h"
+#include "plugin/exports.h"
 #include "png_baseline.h"
 
 namespace {
@@ -83,6 +85,22 @@ void CzToBitmap(benchmark::State& state, int format) {
   }
 }
 
+void GetPictureFromMemory(benchmark::State& state, int format) {
+  const std::vector<std::uint8_t>& cz = PictureOf(format).cz;
+  for (auto _ : state) {
+    void* info = nullptr;
+    void* pixels = nullptr;
+    if (GetPicture(reinterpret_cast<const char*>(cz.data()), static_cast<std::int32_t>(cz.size()),
+                   1, &info, &pixels, nullptr, 0) != 0) {
+      state.SkipWithError("GetPicture failed");
+      return;
+    }
+    benchmark::DoNotOptimize(pixels);
+    LocalFree(info);
+    LocalFree(pixels);
+  }
+}
+
 void PngDecode(benchmark::State& state, int format) {
   const std::vector<std::uint8_t>& png = PictureOf(format).png;
   for (auto _ : state) {
@@ -109,6 +127,9 @@ void MemcpyOutput(benchmark::State& state) {
 #define VESMAR_CZ_CASES(group, format)                                                           \
   BENCHMARK_CAPTURE(LzwBlocks, group, format)->Name(#group "/LZW blocks")->UseRealTime();        \
   BENCHMARK_CAPTURE(CzToBitmap, group, format)->Name(#group "/DecodeCzToBitmap")->UseRealTime(); \
+  BENCHMARK_CAPTURE(GetPictureFromMemory, group, format)                                         \
+      ->Name(#group "/GetPicture from memory")                                                   \
+      ->UseRealTime();                                                                           \
   BENCHMARK_CAPTURE(PngDecode, group, format)                                                    \
       ->Name(#group "/baseline libpng decode")                                                   \
       ->UseRealTime();                                                                           \

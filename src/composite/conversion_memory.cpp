@@ -28,8 +28,16 @@ bool HeaderOf(const StoredPicture& picture, CzHeader& header) {
          header.complete;
 }
 
-std::uint64_t WorkOf(const StoredPicture& picture) {
-  return CzDecodeWorkBytes(picture.head.data(), picture.head.size(), picture.size);
+// The decode's own buffers for a draw at this scale: an unscaled one decodes
+// row by row (DrawsUnscaled, the draw's own choice).
+std::uint64_t WorkOf(const StoredPicture& picture, ScaleFraction scaleX, ScaleFraction scaleY) {
+  CzHeader header;
+  const bool rows = HeaderOf(picture, header) && DrawsUnscaled(header, scaleX, scaleY);
+  return CzDecodeWorkBytes(picture.head.data(), picture.head.size(), picture.size,
+                           rows ? CzDecodeRoute::Rows : CzDecodeRoute::PixelBlock);
+}
+std::uint64_t WorkOf(const StoredPicture& picture, const CzPlacement& placement) {
+  return WorkOf(picture, placement.scaleX, placement.scaleY);
 }
 
 // A packed Dib: both headers and the pixels in one block.
@@ -64,7 +72,7 @@ void RenderMemory(FileHandle file, const PakIndex& index, const StoredPicture& e
         !DecodedBitmapOf(header, CanvasOf(rule), PlacementOf(rule), bitmap)) {
       return;
     }
-    memory.peak = held + BlockOf(bitmap) + WorkOf(entry);
+    memory.peak = held + BlockOf(bitmap) + WorkOf(entry, PlacementOf(rule));
     memory.finished = bitmap;
     return;
   }
@@ -75,14 +83,16 @@ void RenderMemory(FileHandle file, const PakIndex& index, const StoredPicture& e
   memory.peak = held;
   if (!HeaderOf(base, header)) return;
   // The base is decoded first, the entry drawn over it afterwards.
-  const std::uint64_t work = std::max(WorkOf(base), WorkOf(entry));
   if (path == RenderPath::OverBase) {
+    const std::uint64_t work =
+        std::max(WorkOf(base, PlacementOf(rule)), WorkOf(entry, PlacementOf(rule)));
     if (!DecodedBitmapOf(header, CanvasOf(rule), PlacementOf(rule), bitmap)) return;
     memory.peak = held + BlockOf(bitmap) + work;
     memory.finished = bitmap;
     return;
   }
   // At full size first; the canvas is made once both are drawn.
+  const std::uint64_t work = std::max(WorkOf(base, CzPlacement{}), WorkOf(entry, CzPlacement{}));
   if (!DecodedBitmapOf(header, {0, 0, rule.depthOverride}, {}, bitmap)) return;
   held += BlockOf(bitmap);
   memory.peak = held + work;
@@ -117,7 +127,7 @@ void MosaicMemory(FileHandle file, const PakIndex& index, std::int32_t virtualNu
       allTiles = false;  // the mosaic stops here and the entry is converted instead
       break;
     }
-    largestTile = std::max(largestTile, picture.size + WorkOf(picture));
+    largestTile = std::max(largestTile, picture.size + WorkOf(picture, kTileScale, kTileScale));
   }
   memory.peak = BlockOf(canvas) + largestTile;
   if (allTiles) memory.finished = canvas;

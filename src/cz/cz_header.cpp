@@ -87,13 +87,22 @@ bool ParseWholeCzHeader(const std::uint8_t* data, std::size_t length, std::size_
   return FailWith(FailureReason::CzHeaderCut);
 }
 
+bool ReadCzPalette(const std::uint8_t* data, std::size_t length, const CzHeader& header,
+                   std::size_t& position, CzPalette& palette) {
+  palette = {};
+  if (header.bitsPerPixel != 8 ||
+      ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position)) {
+    return true;
+  }
+  palette = {};
+  return FailWith(FailureReason::CzPaletteCut);
+}
+
 bool ReadCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                   CzHeader& header, CzPalette& palette) {
   palette = {};
   if (ParseWholeCzHeader(data, length, position, header) &&
-      (header.bitsPerPixel != 8 ||
-       ReadBounded(data, length, palette.rgba, sizeof palette.rgba, position) ||
-       FailWith(FailureReason::CzPaletteCut))) {
+      ReadCzPalette(data, length, header, position, palette)) {
     return true;
   }
   header = {};

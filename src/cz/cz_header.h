@@ -94,6 +94,11 @@ bool ParseCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& po
 // cut short: the header every decode and every size answer needs.
 bool ParseWholeCzHeader(const std::uint8_t* data, std::size_t length, std::size_t& position,
                         CzHeader& header);
+// The palette of an 8-bit picture, read at `position` (the end of its whole
+// header), which then marks the payload; other depths have none and read
+// nothing. On failure the palette is cleared.
+bool ReadCzPalette(const std::uint8_t* data, std::size_t length, const CzHeader& header,
+                   std::size_t& position, CzPalette& palette);
 // The header a decode needs: parsed and complete, plus the palette of 8-bit
 // images; on success `position` marks the payload. On failure header and
 // palette are cleared.

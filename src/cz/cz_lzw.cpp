@@ -48,6 +48,14 @@ LzwBufferLayout LzwBufferLayoutFor(std::uint32_t totalRawSize, std::uint32_t mos
   return layout;
 }
 
+bool LzwRegionsLayoutFor(std::uint32_t regions, std::uint32_t regionSize, std::uint32_t mostCodes,
+                         LzwBufferLayout& layout) {
+  const std::uint64_t regionBytes = std::uint64_t{regions} * regionSize;
+  if (regionBytes > UINT32_MAX - kLzwSeedSize) return false;
+  layout = LzwBufferLayoutFor(static_cast<std::uint32_t>(regionBytes), mostCodes);
+  return true;
+}
+
 std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount,
                               std::uint32_t rawSize, std::uint8_t* base, std::uint32_t regionOffset,
                               std::uint32_t seedOffset, LzwEntry* entries) {

@@ -39,6 +39,10 @@ struct LzwBufferLayout {
 };
 // `totalRawSize` is at most UINT32_MAX - kLzwSeedSize.
 LzwBufferLayout LzwBufferLayoutFor(std::uint32_t totalRawSize, std::uint32_t mostCodes);
+// The buffer of a block stream: `regions` regions of `regionSize` bytes in
+// place of the whole payload. False when they do not fit the 32-bit offsets.
+bool LzwRegionsLayoutFor(std::uint32_t regions, std::uint32_t regionSize, std::uint32_t mostCodes,
+                         LzwBufferLayout& layout);
 
 // Decodes one block of `codeCount` little-endian u16 codes at `codes` into the
 // region of `base` of `rawSize` bytes at `regionOffset`, with a seed area of

@@ -111,30 +111,4 @@ bool DecodeCzStoredPixels(const std::uint8_t* data, std::size_t length, std::siz
   return false;
 }
 
-bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::size_t position,
-                          const CzHeader& header, CzBuffer& raw, std::int32_t& stage) {
-  raw = {};
-  stage = StagePayload;
-  const CzFormat format = CzFormatOf(header.magic);
-  CzBlockTable table;
-  if ((format != Cz3 && format != Cz4) || !ReadCzBlockTable(data, length, position, table)) {
-    return false;
-  }
-  if (format == Cz4) stage = StagePlaneBlocks;
-  CzBuffer buffer;
-  if (!DecodeCzBlocks(data, length, table, position, buffer)) return false;
-  const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
-  if (format == Cz3) {
-    // The checks ReconstructRowsInPlace makes, failing at the same stage.
-    if (header.bitsPerPixel / 8u == 0 || buffer.size != pixelCount * (header.bitsPerPixel / 8u)) {
-      return FailWith(FailureReason::CzPixelsShort);
-    }
-  } else {
-    stage = StagePlanes;
-    if (buffer.size < pixelCount * 4) return FailWith(FailureReason::CzPixelsShort);
-  }
-  raw = std::move(buffer);
-  return true;
-}
-
 }  // namespace vesmar

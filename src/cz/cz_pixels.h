@@ -41,12 +41,6 @@ bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::si
 bool DecodeCzStoredPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
                           const CzHeader& header, CzPixels& pixels, std::int32_t& stage);
 
-// A CZ3 or CZ4 payload decompressed with its differences still in place, for
-// reconstruction elsewhere: CZ3 exactly height rows of the header's depth,
-// CZ4 at least the two planes. Stages and failures as in DecodeCzPayloadPixels.
-bool DecodeCzDeltaPayload(const std::uint8_t* data, std::size_t length, std::size_t position,
-                          const CzHeader& header, CzBuffer& raw, std::int32_t& stage);
-
 // CZ3: rows that do not start a band hold differences from the row above;
 // undone in the buffer itself, which must be exactly height rows of the
 // header's depth.

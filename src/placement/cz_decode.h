@@ -26,6 +26,25 @@ struct ScaleFraction {
   std::int32_t den = 1;
 };
 
+// extent x scale as unsigned 32-bit arithmetic, truncating: the extent a draw
+// gives an image on its bitmap.
+inline std::int32_t ScaleExtent(std::int32_t extent, ScaleFraction scale) {
+  const std::uint32_t product =
+      static_cast<std::uint32_t>(extent) * static_cast<std::uint32_t>(scale.num);
+  return static_cast<std::int32_t>(product / static_cast<std::uint32_t>(scale.den));
+}
+
+// The part of an image a draw places, from its top-left corner: each side its
+// crop where that is set, else the image's own.
+struct CzExtent {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+inline CzExtent DrawnExtentOf(const CzHeader& header) {
+  return {header.cropWidth != 0 ? header.cropWidth : header.width,
+          header.cropHeight != 0 ? header.cropHeight : header.height};
+}
+
 // Where and how large an image is drawn: its own offsets plus `offsetX`,
 // `offsetY` (unscaled image pixels), then both scaled.
 struct CzPlacement {
@@ -79,6 +98,28 @@ struct DrawRequest {
   ScaleFraction scaleY;
   std::uint8_t blend = 0;  // non-zero: blend a 32-bit image by its alpha
 };
+
+// A CZ image whose header is read once and handed on: the caller's bytes, the
+// whole header, and where it ends (the palette of 8-bit images, or the
+// payload).
+struct ParsedCzImage {
+  const std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  CzHeader header;
+  std::size_t headerEnd = 0;
+};
+
+// Reads the whole header (ParseWholeCzHeader); on failure `image` is empty.
+bool ParseCzImage(const std::uint8_t* data, std::size_t length, ParsedCzImage& image);
+
+// Whether the image's extent stays as it is at this scale: then a draw places
+// it row by row as the rows are decoded, with no pixel block of the whole
+// image (see CzDecodeWorkBytes). False for a zero denominator.
+bool DrawsUnscaled(const CzHeader& header, ScaleFraction scaleX, ScaleFraction scaleY);
+
+// DrawCzImage of a parsed image; `areaUncleared` as DrawCzImageOnUncleared.
+bool DrawParsedCzImage(const ParsedCzImage& image, const DrawRequest& request, bool areaUncleared,
+                       std::int32_t& stage);
 
 // Decodes the image and draws it as `request` says. Fails before its first
 // write to the area; the stage tells how far it got.

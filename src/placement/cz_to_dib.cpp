@@ -1,5 +1,6 @@
 // The two decodes the composition pipeline builds on: a base image into a new
-// packed Dib, and an image drawn over an existing Dib, blended by its alpha.
+// packed Dib, and an image drawn over an existing Dib, blended by its alpha;
+// each reads its picture's header once.
 #include "placement/cz_to_dib.h"
 
 #include "cz/cz_header.h"
@@ -20,9 +21,9 @@ bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, const CzPlaceme
   if (placement.scaleX.den == 0 || placement.scaleY.den == 0) {
     return FailWith(FailureReason::ZeroScale);
   }
-  std::size_t position = 0;
-  CzHeader header;
-  if (!ParseWholeCzHeader(bytes, size, position, header)) return false;
+  ParsedCzImage image;
+  if (!ParseCzImage(bytes, size, image)) return false;
+  const CzHeader& header = image.header;
   const std::int64_t x = std::int64_t{placement.offsetX} + header.offsetX;
   const std::int64_t y = std::int64_t{placement.offsetY} + header.offsetY;
   if (!DibLayoutFits(dib) || DibHeight(dib) <= 0) return false;
@@ -37,7 +38,7 @@ bool OverlayCzImage(const std::uint8_t* bytes, std::size_t size, const CzPlaceme
   request.scaleY = placement.scaleY;
   request.blend = 1;
   std::int32_t stage = 0;
-  return DrawCzImage(bytes, size, request, stage);
+  return DrawParsedCzImage(image, request, false, stage);
 }
 
 }  // namespace vesmar

@@ -16,10 +16,11 @@ namespace {
 ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& canvas,
                   const CzPlacement& placement, std::uint8_t blend, OutputShape shape,
                   HostBlock& infoOut, HostBlock& pixelsOut) {
-  std::size_t position = 0;
-  CzHeader header;
-  // A header cut short fails here, before any block is allocated.
-  if (!ParseWholeCzHeader(data, length, position, header)) return Failure;
+  // A header cut short fails here, before any block is allocated; the draw
+  // takes the parsed header on.
+  ParsedCzImage image;
+  if (!ParseCzImage(data, length, image)) return Failure;
+  const CzHeader& header = image.header;
   if (placement.scaleX.den == 0 || placement.scaleY.den == 0) {
     return FailCode(FailureReason::ZeroScale, Failure);
   }
@@ -61,7 +62,7 @@ ResultCode Decode(const std::uint8_t* data, std::size_t length, const CzCanvas& 
   request.scaleY = placement.scaleY;
   request.blend = blend;
   std::int32_t stage = 0;
-  if (!DrawCzImageOnUncleared(data, length, request, stage)) return Failure;
+  if (!DrawParsedCzImage(image, request, true, stage)) return Failure;
   infoOut = std::move(info);
   pixelsOut = std::move(pixels);
   return Success;

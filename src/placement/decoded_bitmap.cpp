@@ -1,6 +1,7 @@
 // The size and depth of the bitmap a CZ image is decoded into, from its header
-// and the caller's canvas and placement. The decode sizes its blocks with it,
-// and the command-line host budgets memory with it before asking for a picture.
+// and the caller's canvas and placement, and whether a draw keeps its extent.
+// The decode sizes its blocks and chooses its route with them, and the
+// command-line host budgets memory with them before asking for a picture.
 #include "bitmap/dib.h"
 #include "placement/cz_decode.h"
 #include "platform/failure_reason.h"
@@ -36,6 +37,14 @@ bool DecodedBitmapOf(const CzHeader& header, const CzCanvas& canvas, const CzPla
   bitmap.bitsPerPixel = static_cast<std::uint16_t>(depth);
   bitmap.imageSize = static_cast<std::uint32_t>(imageSize);
   return true;
+}
+
+bool DrawsUnscaled(const CzHeader& header, ScaleFraction scaleX, ScaleFraction scaleY) {
+  if (scaleX.den == 0 || scaleY.den == 0) return false;
+  const CzExtent extent = DrawnExtentOf(header);
+  const std::int32_t extW = extent.width;
+  const std::int32_t extH = extent.height;
+  return ScaleExtent(extW, scaleX) == extW && ScaleExtent(extH, scaleY) == extH;
 }
 
 }  // namespace vesmar

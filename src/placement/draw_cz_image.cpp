@@ -1,26 +1,19 @@
 // Decoding a CZ image and placing it into an existing pixel area: extent from
 // the crop size, scaled destination extent, then one placement. Nothing is
 // written to the destination unless the placement itself goes ahead.
-// An unscaled copy of whole top rows of a CZ3 or CZ4 image is reconstructed
-// straight into the area, with no source pixel block in between.
+// An unscaled placement takes the image's rows as they are decoded, each
+// straight onto its bitmap row, with no payload or pixel block in between.
 #include <cstring>
 
 #include "cz/cz_pixels.h"
+#include "cz/cz_row_reader.h"
 #include "placement/cz_decode.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
-#include "placement/reconstruct_into_area.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
-
-// extent x scale as unsigned 32-bit arithmetic, truncating.
-std::int32_t ScaleExtent(std::int32_t extent, ScaleFraction scale) {
-  const std::uint32_t product =
-      static_cast<std::uint32_t>(extent) * static_cast<std::uint32_t>(scale.num);
-  return static_cast<std::int32_t>(product / static_cast<std::uint32_t>(scale.den));
-}
 
 // Depth of the source pixel block the header leads to.
 std::uint16_t SourceDepth(const CzHeader& header) {
@@ -48,26 +41,29 @@ void ClearUncovered(const PlaceRequest& request, std::uint64_t areaSize) {
   }
 }
 
-// The whole-top-rows unscaled copy a CZ3 (24 or 32 bits) or CZ4 image can be
-// reconstructed into directly; false when the placement is anything else.
-bool DirectRows(const CzHeader& header, const PlaceRequest& request, AreaRows& area) {
-  const CzFormat format = CzFormatOf(header.magic);
-  const bool deltas =
-      format == Cz4 || (format == Cz3 && (header.bitsPerPixel == 24 || header.bitsPerPixel == 32));
-  if (!deltas || !IsDibDepth(request.dstBpp)) return false;
-  if (request.srcBpp == 32 && request.blend != 0) return false;
-  if (request.srcExtW != request.dstExtW || request.srcExtH != request.dstExtH) return false;
+// The image's rows placed as they are decoded: the rows above the clipped
+// rectangle only rebuilt, the rest each placed with the unscaled paths' own
+// row function, and none below it decoded.
+bool PlaceRows(CzRowReader& reader, PlaceRequest& request, std::uint64_t capacity, bool clearFirst,
+               std::int32_t& stage) {
+  stage = StagePlace;
+  request.srcBpp = reader.bitsPerPixel;
   UnscaledRect rect;
-  if (!ClipUnscaledRect(request, rect) || rect.srcY != 0) return false;
-  area.destination = request.destination;
-  area.dstStride = static_cast<std::size_t>(DestinationStride(request.dstWidth, request.dstBpp));
-  area.dstHeight = request.dstHeight;
-  area.dstBpp = request.dstBpp;
-  area.srcX = rect.srcX;
-  area.dstX = rect.dstX;
-  area.dstY = rect.dstY;
-  area.w = rect.w;
-  area.h = rect.h;
+  if (!ClipUnscaledRect(request, rect)) return FailWith(FailureReason::OutsidePicture);
+  const PlaceRowFunction place = UnscaledRowFunction(request.srcBpp, request.dstBpp,
+                                                     request.blend != 0 && request.srcBpp == 32);
+  if (place == nullptr) return FailWith(FailureReason::UndrawableDepth);
+  if (clearFirst) ClearUncovered(request, capacity);
+  const auto stride = static_cast<std::size_t>(DestinationStride(request.dstWidth, request.dstBpp));
+  const std::size_t srcOffset = static_cast<std::size_t>(rect.srcX) * (request.srcBpp / 8u);
+  std::uint8_t* row = request.destination +
+                      static_cast<std::size_t>(request.dstHeight - 1 - rect.dstY) * stride +
+                      static_cast<std::size_t>(rect.dstX) * (request.dstBpp / 8u);
+  for (std::int32_t y = 0; y < rect.srcY; ++y) NextCzRow(reader);
+  for (std::int32_t y = 0; y < rect.h; ++y, row -= stride) {
+    place(NextCzRow(reader) + srcOffset, row, rect.w);
+  }
+  stage = StageDone;
   return true;
 }
 
@@ -79,20 +75,23 @@ FailureReason UnplaceableReason(const DrawRequest& draw, std::uint64_t capacity,
   return capacity < needed ? FailureReason::AreaTooSmall : FailureReason::Unspecified;
 }
 
-bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw, bool clearFirst,
+bool Draw(const ParsedCzImage& image, const DrawRequest& draw, bool clearFirst,
           std::int32_t& stage) {
-  CzHeader header;
+  const std::uint8_t* data = image.data;
+  const std::size_t length = image.length;
+  const CzHeader& header = image.header;
   CzPalette palette;
-  std::size_t position = 0;
+  std::size_t position = image.headerEnd;
   stage = StageHeader;
-  if (!ReadCzHeader(data, length, position, header, palette)) return false;
+  if (!ReadCzPalette(data, length, header, position, palette)) return false;
 
   // The placement, as far as the header fixes it; checked once pixels exist.
   const PixelArea& area = draw.area;
   const bool placeable =
       draw.scaleX.den != 0 && draw.scaleY.den != 0 && area.width > 0 && area.height > 0;
-  const std::int32_t extW = header.cropWidth != 0 ? header.cropWidth : header.width;
-  const std::int32_t extH = header.cropHeight != 0 ? header.cropHeight : header.height;
+  const CzExtent extent = DrawnExtentOf(header);
+  const std::int32_t extW = extent.width;
+  const std::int32_t extH = extent.height;
   const std::uint64_t needed = placeable ? std::uint64_t{static_cast<std::uint32_t>(area.height)} *
                                                DestinationStride(area.width, area.bitsPerPixel)
                                          : 0;
@@ -115,20 +114,17 @@ bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw,
   request.blend = draw.blend;
 
   const std::uint64_t capacity = area.capacity;
-  AreaRows rows;
-  if (placeable && area.pixels != nullptr && capacity >= needed &&
-      DirectRows(header, request, rows)) {
-    CzBuffer raw;
-    if (!DecodeCzDeltaPayload(data, length, position, header, raw, stage)) return false;
-    stage = StagePlace;
-    if (clearFirst) ClearUncovered(request, capacity);
-    if (CzFormatOf(header.magic) == Cz4) {
-      ReconstructPlanesIntoArea(header, raw.bytes.get(), rows);
-    } else {
-      ReconstructRowsIntoArea(header, raw.bytes.get(), rows);
+  if (placeable && area.pixels != nullptr && capacity >= needed && IsDibDepth(request.dstBpp) &&
+      DrawsUnscaled(header, draw.scaleX, draw.scaleY)) {
+    CzRowReader reader;
+    switch (OpenCzRows(data, length, position, header, palette, reader, stage)) {
+      case CzRowsOpened::Opened:
+        return PlaceRows(reader, request, capacity, clearFirst, stage);
+      case CzRowsOpened::Failed:
+        return false;
+      case CzRowsOpened::TooLargeToStream:
+        break;  // the whole decode below takes it
     }
-    stage = StageDone;
-    return true;
   }
 
   CzPixels source;
@@ -143,16 +139,38 @@ bool Draw(const std::uint8_t* data, std::size_t length, const DrawRequest& draw,
   return true;
 }
 
+bool DrawUnparsed(const std::uint8_t* data, std::size_t length, const DrawRequest& request,
+                  bool clearFirst, std::int32_t& stage) {
+  stage = StageHeader;
+  ParsedCzImage image;
+  return ParseCzImage(data, length, image) && Draw(image, request, clearFirst, stage);
+}
+
 }  // namespace
+
+bool ParseCzImage(const std::uint8_t* data, std::size_t length, ParsedCzImage& image) {
+  image = {};
+  std::size_t position = 0;
+  if (!ParseWholeCzHeader(data, length, position, image.header)) return false;
+  image.data = data;
+  image.length = length;
+  image.headerEnd = position;
+  return true;
+}
+
+bool DrawParsedCzImage(const ParsedCzImage& image, const DrawRequest& request, bool areaUncleared,
+                       std::int32_t& stage) {
+  return Draw(image, request, areaUncleared, stage);
+}
 
 bool DrawCzImage(const std::uint8_t* data, std::size_t length, const DrawRequest& request,
                  std::int32_t& stage) {
-  return Draw(data, length, request, false, stage);
+  return DrawUnparsed(data, length, request, false, stage);
 }
 
 bool DrawCzImageOnUncleared(const std::uint8_t* data, std::size_t length,
                             const DrawRequest& request, std::int32_t& stage) {
-  return Draw(data, length, request, true, stage);
+  return DrawUnparsed(data, length, request, true, stage);
 }
 
 }  // namespace vesmar

@@ -37,6 +37,14 @@ struct UnscaledRect {
 };
 bool ClipUnscaledRect(const PlaceRequest& request, UnscaledRect& rect);
 
+// One row of an unscaled placement: `width` source pixels onto as many
+// destination pixels.
+using PlaceRowFunction = void (*)(const std::uint8_t* source, std::uint8_t* destination,
+                                  std::int32_t width);
+// The row the unscaled paths place with: the blend when `blend` is set and the
+// source has 32 bits, else the copy; null for a depth they refuse.
+PlaceRowFunction UnscaledRowFunction(std::uint16_t srcBpp, std::uint16_t dstBpp, bool blend);
+
 // The four paths, also reachable on their own.
 bool UnscaledCopy(const PlaceRequest& request);
 bool UnscaledBlend(const PlaceRequest& request);

@@ -1,5 +1,6 @@
 // The unscaled placement paths: clip against both images, then copy or blend
-// pixel for pixel. The depth pair is fixed per loop at compile time.
+// pixel for pixel, one row function for the depth pair (fixed in it at
+// compile time), which a decode that hands out rows also places with.
 #include "placement/blend_row.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
@@ -44,11 +45,11 @@ void CopyRow(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, std::
 }
 
 // Walks the rectangle from its bottom row up, row starts computed once per row.
-template <int SrcBytes, int DstBytes, typename Row>
-void WalkUnscaled(const UnscaledJob& job, Row row) {
+void WalkUnscaled(const UnscaledJob& job, std::size_t srcBytes, std::size_t dstBytes,
+                  PlaceRowFunction row) {
   const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
-  const std::uint8_t* source = job.source + static_cast<std::size_t>(job.srcX) * SrcBytes;
-  std::uint8_t* destination = job.destination + static_cast<std::size_t>(job.dstX) * DstBytes;
+  const std::uint8_t* source = job.source + static_cast<std::size_t>(job.srcX) * srcBytes;
+  std::uint8_t* destination = job.destination + static_cast<std::size_t>(job.dstX) * dstBytes;
   const std::int32_t srcY = job.srcY, lastMemoryRow = job.dstHeight - 1 - job.dstY;
   for (std::int32_t i = job.h - 1; i >= 0; --i) {
     row(source + static_cast<std::size_t>(srcY + i) * srcStride,
@@ -56,14 +57,13 @@ void WalkUnscaled(const UnscaledJob& job, Row row) {
   }
 }
 
-template <int SrcBytes, int DstBytes>
-void CopyRect(const UnscaledJob& job) {
-  WalkUnscaled<SrcBytes, DstBytes>(job, CopyRow<SrcBytes, DstBytes>);
-}
-
-template <int DstBytes>
-void BlendRect(const UnscaledJob& job) {
-  WalkUnscaled<4, DstBytes>(job, DstBytes == 4 ? ChooseBlendRow32() : BlendRow24Plain);
+bool Place(const PlaceRequest& request, bool blend) {
+  const PlaceRowFunction row = UnscaledRowFunction(request.srcBpp, request.dstBpp, blend);
+  if (row == nullptr) return FailWith(FailureReason::UndrawableDepth);
+  UnscaledJob job{};
+  if (!ClipUnscaled(request, job)) return false;
+  WalkUnscaled(job, request.srcBpp / 8u, request.dstBpp / 8u, row);
+  return true;
 }
 
 }  // namespace
@@ -77,34 +77,27 @@ bool ClipUnscaledRect(const PlaceRequest& r, UnscaledRect& rect) {
   return true;
 }
 
+PlaceRowFunction UnscaledRowFunction(std::uint16_t srcBpp, std::uint16_t dstBpp, bool blend) {
+  if (!IsDibDepth(srcBpp) || !IsDibDepth(dstBpp)) return nullptr;
+  const bool src32 = srcBpp == 32, dst32 = dstBpp == 32;
+  if (blend) {
+    if (!src32) return nullptr;
+    return dst32 ? ChooseBlendRow32() : BlendRow24Plain;
+  }
+  if (!src32 && !dst32) return CopyRow<3, 3>;
+  if (!src32 && dst32) return CopyRow<3, 4>;
+  if (src32 && !dst32) return CopyRow<4, 3>;
+  return CopyRow<4, 4>;
+}
+
 bool UnscaledCopy(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (!IsDibDepth(request.srcBpp) || !IsDibDepth(request.dstBpp)) {
-    return FailWith(FailureReason::UndrawableDepth);
-  }
-  UnscaledJob job{};
-  if (!ClipUnscaled(request, job)) return false;
-  const bool src32 = request.srcBpp == 32, dst32 = request.dstBpp == 32;
-  if (!src32 && !dst32) CopyRect<3, 3>(job);
-  if (!src32 && dst32) CopyRect<3, 4>(job);
-  if (src32 && !dst32) CopyRect<4, 3>(job);
-  if (src32 && dst32) CopyRect<4, 4>(job);
-  return true;
+  return Place(request, false);
 }
 
 bool UnscaledBlend(const PlaceRequest& request) {
   if (request.source == nullptr || request.destination == nullptr) return false;
-  if (request.srcBpp != 32 || !IsDibDepth(request.dstBpp)) {
-    return FailWith(FailureReason::UndrawableDepth);
-  }
-  UnscaledJob job{};
-  if (!ClipUnscaled(request, job)) return false;
-  if (request.dstBpp == 24) {
-    BlendRect<3>(job);
-  } else {
-    BlendRect<4>(job);
-  }
-  return true;
+  return Place(request, true);
 }
 
 }  // namespace vesmar

@@ -11,6 +11,7 @@
 
 #include "cz/cz_decode_memory.h"
 #include "cz/cz_pixels.h"
+#include "cz/cz_row_reader.h"
 #include "kit/cz_writer.h"
 #include "kit/pak_writer.h"
 #include "kit/peak_memory.h"
@@ -87,21 +88,29 @@ TEST_P(CzDecodeWorkTest, CoversWhatTheDecodeHolds) {
   ASSERT_LE(headLength, file.size());
   head.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(
                                                std::max<std::uint64_t>(headLength, head.size())));
-  const std::uint64_t announced = CzDecodeWorkBytes(head.data(), head.size(), file.size());
-  EXPECT_EQ(announced, CzDecodeWorkBytes(file.data(), file.size(), file.size()));
-  ASSERT_GT(announced, 8 * kSlack);  // large enough for the slack not to matter
+  for (const CzDecodeRoute route : {CzDecodeRoute::PixelBlock, CzDecodeRoute::Rows}) {
+    const bool rows = route == CzDecodeRoute::Rows;
+    const std::uint64_t announced = CzDecodeWorkBytes(head.data(), head.size(), file.size(), route);
+    EXPECT_EQ(announced, CzDecodeWorkBytes(file.data(), file.size(), file.size(), route));
+    if (!rows) {
+      ASSERT_GT(announced, 8 * kSlack);  // large enough for the slack not to matter
+    }
 
-  for (const bool direct : {false, true}) {
-    const kit::MeasuredCall call = kit::RunMeasuringHeldBlocks([&file, direct] {
+    const kit::MeasuredCall call = kit::RunMeasuringHeldBlocks([&file, rows] {
       CzHeader header;
       CzPalette palette;
       std::size_t position = 0;
       std::int32_t stage = 0;
       if (!ReadCzHeader(file.data(), file.size(), position, header, palette)) return -1;
-      if (direct) {
-        // The reconstruction straight into a bitmap, for CZ3 and CZ4.
-        CzBuffer raw;
-        return DecodeCzDeltaPayload(file.data(), file.size(), position, header, raw, stage) ? 1 : 0;
+      if (rows) {
+        // Row by row, every row read, as an unscaled draw takes them.
+        CzRowReader reader;
+        if (OpenCzRows(file.data(), file.size(), position, header, palette, reader, stage) !=
+            CzRowsOpened::Opened) {
+          return 0;
+        }
+        for (std::uint32_t y = 0; y < header.height; ++y) NextCzRow(reader);
+        return 1;
       }
       CzPixels pixels;
       return DecodeCzPayloadPixels(file.data(), file.size(), position, header, palette, pixels,
@@ -110,16 +119,23 @@ TEST_P(CzDecodeWorkTest, CoversWhatTheDecodeHolds) {
                  : 0;
     });
     ASSERT_TRUE(call.completed);
-    if (!direct) {
-      EXPECT_EQ(call.result, 1);
-    }
+    EXPECT_EQ(call.result, 1) << (rows ? "rows" : "pixels");
     if (!call.exact) continue;  // no measure of what was held in this build
-    EXPECT_LE(call.peakGrowth, announced + kSlack) << (direct ? "direct" : "pixels");
-    // Not a loose bound either: the plain decode holds all of it.
-    if (!direct) {
-      EXPECT_GE(call.peakGrowth + kSlack, announced);
-    }
+    EXPECT_LE(call.peakGrowth, announced + kSlack) << (rows ? "rows" : "pixels");
+    // Not a loose bound either: each decode holds all of it.
+    EXPECT_GE(call.peakGrowth + kSlack, announced) << (rows ? "rows" : "pixels");
   }
+}
+
+// Row by row a decode holds a block's region and a few rows, not the picture.
+TEST(CzDecodeWork, RowsHoldOneBlockNotThePicture) {
+  const Bytes file = kit::WriteCz(Picture(3, 32, 1024, 768, 20000));
+  const std::uint64_t rows =
+      CzDecodeWorkBytes(file.data(), file.size(), file.size(), CzDecodeRoute::Rows);
+  const std::uint64_t block =
+      CzDecodeWorkBytes(file.data(), file.size(), file.size(), CzDecodeRoute::PixelBlock);
+  EXPECT_LT(rows, 1u << 20);
+  EXPECT_GT(block, std::uint64_t{1024} * 768 * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, CzDecodeWorkTest, testing::ValuesIn(Cases()),
@@ -132,10 +148,15 @@ TEST(CzDecodeWork, NothingWhereTheDecodeFailsBeforeAllocating) {
   kit::CzImage cz2 = Picture(3, 32, 64, 48);
   cz2.format = 2;
   const Bytes notCz = kit::Concat(kit::Bytes("XZ3"), Bytes(40, 0));
-  EXPECT_EQ(CzDecodeWorkBytes(headerOnly.data(), headerOnly.size(), headerOnly.size()), 0u);
-  EXPECT_EQ(CzDecodeWorkBytes(notCz.data(), notCz.size(), notCz.size()), 0u);
+  EXPECT_EQ(CzDecodeWorkBytes(headerOnly.data(), headerOnly.size(), headerOnly.size(),
+                              CzDecodeRoute::PixelBlock),
+            0u);
+  EXPECT_EQ(CzDecodeWorkBytes(notCz.data(), notCz.size(), notCz.size(), CzDecodeRoute::PixelBlock),
+            0u);
   const Bytes cz2File = kit::WriteCz(cz2);
-  EXPECT_EQ(CzDecodeWorkBytes(cz2File.data(), cz2File.size(), cz2File.size()), 0u);
+  EXPECT_EQ(
+      CzDecodeWorkBytes(cz2File.data(), cz2File.size(), cz2File.size(), CzDecodeRoute::PixelBlock),
+      0u);
 }
 
 TEST(CzDecodeWork, ATableTooLongToReadCountsAsTheLargestAnyCouldAskFor) {
@@ -145,11 +166,17 @@ TEST(CzDecodeWork, ATableTooLongToReadCountsAsTheLargestAnyCouldAskFor) {
       kit::Concat(kit::WriteCzHeader(Picture(1, 32, 10, 10)), kit::WriteCzBlocks(blocks));
   const std::size_t read = kCzFixedHeadBytes + kCzMostTableBytesRead;
   ASSERT_LT(read, CzDecodeHeadLength(file.data(), file.size()));
-  EXPECT_GE(CzDecodeWorkBytes(file.data(), read, file.size()), std::uint64_t{UINT32_MAX});
+  EXPECT_GE(CzDecodeWorkBytes(file.data(), read, file.size(), CzDecodeRoute::PixelBlock),
+            std::uint64_t{UINT32_MAX});
   // Read whole, it is what it is.
-  EXPECT_LT(CzDecodeWorkBytes(file.data(), file.size(), file.size()), 4u << 20);
+  EXPECT_LT(CzDecodeWorkBytes(file.data(), file.size(), file.size(), CzDecodeRoute::PixelBlock),
+            4u << 20);
   // A table running past the picture fails the decode before it allocates.
-  EXPECT_EQ(CzDecodeWorkBytes(file.data(), read, read), 0u);
+  EXPECT_EQ(CzDecodeWorkBytes(file.data(), read, read, CzDecodeRoute::PixelBlock), 0u);
+  // By rows the regions of any table fit 32-bit offsets: as much again at most.
+  EXPECT_GE(CzDecodeWorkBytes(file.data(), read, file.size(), CzDecodeRoute::Rows),
+            std::uint64_t{UINT32_MAX});
+  EXPECT_EQ(CzDecodeWorkBytes(file.data(), read, read, CzDecodeRoute::Rows), 0u);
 }
 
 TEST(CzDecodeWork, HeadLengthEndsAtTheFirstCode) {
