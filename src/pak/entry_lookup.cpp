@@ -51,10 +51,25 @@ bool FailHeadPastEnd(const PakIndex& index, std::uint32_t i) {
   return FailWith(FailureReason::HeadPastEnd, std::string_view(subject, length));
 }
 
+std::string_view LookupKeyOf(const char* name) {
+  return CutAtLastDot(name == nullptr ? std::string_view() : name);
+}
+
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
                std::uint8_t (&entryHead)[kEntryHeadSize], std::uint32_t& entryIndex) {
+  // One pass over the names; the first match wins.
+  const std::uint32_t match = PakHasNames(index)
+                                  ? FindStoredName(PakNameTable(index), index.namesLength,
+                                                   PakEntryCount(index), LookupKeyOf(name))
+                                  : PakEntryCount(index);
+  return FindEntryMatched(file, name, index, match, entryHead, entryIndex);
+}
+
+bool FindEntryMatched(FileHandle file, const char* name, const PakIndex& index,
+                      std::uint32_t keyMatch, std::uint8_t (&entryHead)[kEntryHeadSize],
+                      std::uint32_t& entryIndex) {
   entryIndex = 0;
-  const std::string_view key = CutAtLastDot(name == nullptr ? std::string_view() : name);
+  const std::string_view key = LookupKeyOf(name);
   const std::uint32_t count = PakEntryCount(index);
 
   if (!PakHasNames(index)) {
@@ -66,9 +81,8 @@ bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
     return true;
   }
 
-  // One pass over the names; the first match wins.
-  const std::uint32_t found = FindStoredName(PakNameTable(index), index.namesLength, count, key);
-  if (found == count) return FailWith(FailureReason::NoSuchEntry);
+  const std::uint32_t found = keyMatch;
+  if (found >= count) return FailWith(FailureReason::NoSuchEntry);
   // An unreadable head of an entry before it (or its own) ends the lookup
   // without a match, even though a later entry matches.
   if (found >= index.readableHeads) return FailHeadPastEnd(index, index.readableHeads);

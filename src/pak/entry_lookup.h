@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "pak/pak_index.h"
@@ -18,6 +19,16 @@ inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;  // entryIndex after a fai
 // the archive stores names (untouched otherwise) and `entryIndex` its index.
 bool FindEntry(FileHandle file, const char* name, const PakIndex& index,
                std::uint8_t (&entryHead)[kEntryHeadSize], std::uint32_t& entryIndex);
+
+// FindEntry for an index that LoadPakIndexFinding loaded with `name`'s key
+// (LookupKeyOf): `keyMatch` is what that load found, so the names are not
+// searched again.
+bool FindEntryMatched(FileHandle file, const char* name, const PakIndex& index,
+                      std::uint32_t keyMatch, std::uint8_t (&entryHead)[kEntryHeadSize],
+                      std::uint32_t& entryIndex);
+
+// The key a requested name is looked up by: the text up to its last '.'.
+std::string_view LookupKeyOf(const char* name);
 
 // Reads the whole entry named `name`. On failure `bytes` is empty and
 // `entryIndex` is kNoEntry. A size of 0 or one running past the file fails.

@@ -40,4 +40,24 @@ std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_
   return FindStoredNamePlain(table, length, count, key);
 }
 
+bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint32_t count,
+                             std::uint32_t limit, std::string_view key, std::size_t& length,
+                             std::uint32_t& found) {
+  found = count;
+  if (!MeasureNameTable(table, available, count, limit, length)) return false;
+  found = FindStoredNamePlain(table, length, count, key);
+  return true;
+}
+
+bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t count,
+                        std::uint32_t limit, std::string_view key, std::size_t& length,
+                        std::uint32_t& found) {
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) {
+    return MeasureAndFindNameSse2(table, available, count, limit, key, length, found);
+  }
+#endif
+  return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);
+}
+
 }  // namespace vesmar

@@ -1,6 +1,7 @@
 // Finding the first stored name that equals a lookup key once cut at its last
 // '.', compared as platform/name_case.h says. The plain walk goes name by
-// name; the SSE2 search tests sixteen places at a time and gives the same answer.
+// name; the SSE2 search tests sixteen places at a time and gives the same
+// answer, and can measure the table in the same pass.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,24 @@ std::uint32_t FindStoredNamePlain(const char* table, std::size_t length, std::ui
 #if VESMAR_SSE2_CODE
 std::uint32_t FindStoredNameSse2(const char* table, std::size_t length, std::uint32_t count,
                                  std::string_view key);
+#endif
+
+// MeasureNameTable (same result, same failure reason) and, when the table
+// holds, FindStoredName over it: `found` is the match or `count`. The vector
+// way does both in one pass over the names; on failure `length` is 0 and
+// `found` is `count`.
+bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t count,
+                        std::uint32_t limit, std::string_view key, std::size_t& length,
+                        std::uint32_t& found);
+
+// The two ways it may take; tests hold them against each other.
+bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint32_t count,
+                             std::uint32_t limit, std::string_view key, std::size_t& length,
+                             std::uint32_t& found);
+#if VESMAR_SSE2_CODE
+bool MeasureAndFindNameSse2(const char* table, std::size_t available, std::uint32_t count,
+                            std::uint32_t limit, std::string_view key, std::size_t& length,
+                            std::uint32_t& found);
 #endif
 
 }  // namespace vesmar

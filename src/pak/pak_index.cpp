@@ -4,9 +4,11 @@
 // refused are those of reading the index field by field.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "pak/buffered_reader.h"
 #include "pak/head_run.h"
+#include "pak/name_search.h"
 #include "pak/name_table.h"
 #include "pak/pak_index.h"
 #include "platform/byte_reader.h"
@@ -73,10 +75,17 @@ struct HeadCheck {
   }
 };
 
+// A key to find among the names while they are measured, and what was found.
+struct KeySearch {
+  std::string_view key;
+  std::uint32_t match = 0;
+};
+
 // The lead string (when there is one) and the entry names in `area`, counted
 // piece by piece as they arrive and checked name by name at the end: every
-// name must end within kPakNameLimit bytes of its start.
-bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size) {
+// name must end within kPakNameLimit bytes of its start. With a key to find,
+// the names are measured in the pass that searches them, once all are read.
+bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size, KeySearch* search) {
   const std::uint32_t count = index.header.entryCount;
   const bool hasLead = index.header.leadStringFlag != 0;
   bool leadKnown = !hasLead;
@@ -90,14 +99,19 @@ bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size) {
           }
           leadKnown = true;
         }
-        if (leadKnown) {
+        if (leadKnown && search == nullptr) {
           CountNameBlocks(area + lead, got - lead, count, kPakNameLimit, progress);
         }
         return true;
       });
   std::size_t names = 0;
-  if (!read ||
-      !FinishNameMeasure(area + lead, size - lead, count, kPakNameLimit, progress, names)) {
+  if (!read) return false;
+  if (search != nullptr) {
+    if (!MeasureAndFindName(area + lead, size - lead, count, kPakNameLimit, search->key, names,
+                            search->match)) {
+      return false;
+    }
+  } else if (!FinishNameMeasure(area + lead, size - lead, count, kPakNameLimit, progress, names)) {
     return false;
   }
   index.namesAt += lead;
@@ -105,7 +119,7 @@ bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size) {
   return true;
 }
 
-bool LoadInto(FileHandle file, PakIndex& index) {
+bool LoadInto(FileHandle file, PakIndex& index, KeySearch* search) {
   std::uint64_t start = 0;
   std::uint64_t fileSize = 0;
   if (!TellFile(file, start) || !GetFileSize64(file, fileSize)) {
@@ -175,7 +189,7 @@ bool LoadInto(FileHandle file, PakIndex& index) {
     index.namesAt = static_cast<std::size_t>(tableSize);
     if (!Seek(file, indexEnd)) return FailWith(FailureReason::CannotRead);
     if (!ReadNames(file, index, reinterpret_cast<char*>(region + tableSize),
-                   static_cast<std::size_t>(namesArea))) {
+                   static_cast<std::size_t>(namesArea), search)) {
       return false;
     }
   }
@@ -187,7 +201,19 @@ bool LoadInto(FileHandle file, PakIndex& index) {
 bool LoadPakIndex(FileHandle file, PakIndex& index) {
   index = PakIndex{};
   PakIndex loaded;
-  if (!LoadInto(file, loaded)) return false;
+  if (!LoadInto(file, loaded, nullptr)) return false;
+  index = std::move(loaded);
+  return true;
+}
+
+bool LoadPakIndexFinding(FileHandle file, std::string_view key, PakIndex& index,
+                         std::uint32_t& keyMatch) {
+  index = PakIndex{};
+  keyMatch = 0;
+  PakIndex loaded;
+  KeySearch search{key};
+  if (!LoadInto(file, loaded, &search)) return false;
+  keyMatch = PakHasNames(loaded) ? search.match : loaded.header.entryCount;
   index = std::move(loaded);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_reader.h"
 #include "platform/file.h"
@@ -80,5 +81,11 @@ const char* PakEntryName(const PakIndex& index, std::uint32_t i);
 // (every name ends in time, nothing runs into the data area). On failure
 // `index` is left empty.
 bool LoadPakIndex(FileHandle file, PakIndex& index);
+
+// LoadPakIndex, and in an archive with names, in the same pass that measures
+// them, FindStoredName of `key`: `keyMatch` is the first name matching it,
+// or the entry count when none does or the archive has no names.
+bool LoadPakIndexFinding(FileHandle file, std::string_view key, PakIndex& index,
+                         std::uint32_t& keyMatch);
 
 }  // namespace vesmar

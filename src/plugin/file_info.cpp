@@ -46,7 +46,9 @@ bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryN
                    std::size_t nameLength, FileInfoRecord& record, bool& virtualEntry) {
   virtualEntry = false;
   PakIndex index;
-  if (!LoadPakIndex(file, index)) return false;
+  // The names are searched for the stored entry while they are measured.
+  std::uint32_t keyMatch = 0;
+  if (!LoadPakIndexFinding(file, LookupKeyOf(entryName), index, keyMatch)) return false;
 
   VirtualEntryInfo info;
   bool isVirtual = false;
@@ -61,7 +63,7 @@ bool DescribeEntry(FileHandle file, const SourcePath& source, const char* entryN
 
   std::uint8_t head[kEntryHeadSize];
   std::uint32_t found = 0;
-  if (!FindEntry(file, entryName, index, head, found)) return false;
+  if (!FindEntryMatched(file, entryName, index, keyMatch, head, found)) return false;
   // Only a lookup in an archive with names has read the head already.
   if (!PakHasNames(index) && !ReadEntryHead(file, index, found, head)) return false;
 

@@ -4,7 +4,10 @@
 // never be found; tables of names alike but for a few characters (where the
 // vector search learns which bytes to test); names sixteen bytes apart for
 // more rounds than a byte lane can count; and every name whose trail byte is
-// a letter finding itself.
+// a letter finding itself. The search that measures the table in the same
+// pass against measuring, then walking: tables cut short, names too long
+// before and after the match, names of one or two whole windows, tables
+// ending at their last terminator, at every alignment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 
 #include "pak/name_search.h"
 #include "pak/name_table.h"
+#include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
@@ -329,6 +333,153 @@ TEST(NameSearch, AsciiNamesMatchAsWhenEveryLetterFolded) {
       ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, key),
                 FirstFoldingEveryLetter(names, key))
           << "key '" << key << "' round " << round;
+    }
+  }
+}
+
+// What measuring and searching came to, the reason of a failure included.
+struct Outcome {
+  bool measured = false;
+  std::size_t length = 0;
+  std::uint32_t found = 0;
+  FailureReason reason = FailureReason::Unspecified;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+using MeasureAndFind = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t,
+                                std::string_view, std::size_t&, std::uint32_t&);
+
+constexpr std::uint32_t kNameLimit = 200;
+
+Outcome Run(MeasureAndFind measureAndFind, const char* table, std::size_t available,
+            std::uint32_t count, const std::string& key) {
+  ClearFailure();
+  Outcome outcome;
+  outcome.measured =
+      measureAndFind(table, available, count, kNameLimit, key, outcome.length, outcome.found);
+  outcome.reason = RecordedFailure();
+  return outcome;
+}
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << (outcome.measured ? "measured " : "refused ") << outcome.length << " bytes, found "
+             << outcome.found << ", reason " << static_cast<int>(outcome.reason);
+}
+
+// `bytes` (names and whatever follows them, all of it measured) placed
+// `shift` bytes into a buffer, with the loader's padding after them: the
+// one-pass way must give what measuring and then walking give, for each key.
+void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
+                          const std::vector<std::string>& keys, std::size_t shift,
+                          const std::string& context) {
+  std::vector<char> buffer(shift + bytes.size() + kNameTablePadding,
+                           static_cast<char>(kNameTablePad));
+  std::copy(bytes.begin(), bytes.end(), buffer.begin() + static_cast<std::ptrdiff_t>(shift));
+  const char* table = buffer.data() + shift;
+  for (const std::string& key : keys) {
+    const Outcome apart = Run(MeasureAndFindNamePlain, table, bytes.size(), count, key);
+    if (apart.measured) {
+      std::size_t length = 0;
+      ASSERT_TRUE(MeasureNameTable(table, bytes.size(), count, kNameLimit, length));
+      ASSERT_EQ(apart.found, FindStoredNamePlain(table, length, count, key));
+    }
+    ASSERT_EQ(Run(MeasureAndFindName, table, bytes.size(), count, key), apart)
+        << context << " key '" << key << "' shift " << shift;
+#if VESMAR_SSE2_CODE
+    if (HasSse2()) {
+      ASSERT_EQ(Run(MeasureAndFindNameSse2, table, bytes.size(), count, key), apart)
+          << context << " key '" << key << "' shift " << shift;
+    }
+#endif
+  }
+}
+
+std::vector<char> Joined(const std::vector<std::string>& names) {
+  std::vector<char> bytes;
+  for (const std::string& name : names) {
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+// Random tables as the loader hands them over: the names, then bytes of the
+// index region that look like names (a match there is no match), the count
+// at, below and above the names there are; ASCII and Shift-JIS.
+TEST(NameSearch, OnePassFindsAndMeasuresAsMeasuringThenWalking) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> names(1 + random() % 150);
+    for (std::string& name : names) {
+      name = round % 2 == 0 ? RandomName(random) : RandomJapaneseName(random);
+    }
+    std::vector<std::string> keys;
+    for (int probe = 0; probe < 6; ++probe) {
+      keys.push_back(KeyLike(names[random() % names.size()], random));
+    }
+    keys.push_back(names.back());
+    std::vector<std::string> all = names;
+    for (int i = 0; i < 3; ++i) {
+      all.push_back(TrailingName(names[random() % names.size()]));
+      keys.push_back(all.back());
+    }
+    std::vector<char> bytes = Joined(all);
+    if (round % 3 == 0) bytes.insert(bytes.end(), 1 + random() % 40, 'k');  // no terminator
+    const auto count = static_cast<std::uint32_t>(names.size());
+    for (const std::uint32_t counted : {count, count / 2 + 1, count + 3, count + 4}) {
+      ExpectOnePassAsApart(bytes, counted, keys, round % 17, "round " + std::to_string(round));
+    }
+  }
+}
+
+// Numbered names sharing length and suffix, and copies of one name, long
+// enough for the search to learn its byte tests while it measures; keys of
+// exactly one and two windows; the table ending at its last terminator.
+TEST(NameSearch, OnePassOverNamesAlikeAndWholeWindows) {
+  char name[64];
+  for (const std::size_t length : {9u, 15u, 16u, 31u, 32u, 33u}) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < 2500; ++i) {
+      std::snprintf(name, sizeof name, "%0*u", static_cast<int>(length), i * 3);
+      names.push_back(name);
+      names.back().front() = i % 2 == 0 ? 'C' : 'c';
+    }
+    std::vector<std::string> keys = {names.back(), names[1234], names.front(), "c" + names[7]};
+    keys.back().resize(length);
+    std::vector<std::string> copies(2500, names.front());
+    copies.back() = names.back();
+    for (std::size_t shift = 0; shift < 16; shift += 5) {
+      const std::string context = "length " + std::to_string(length);
+      ExpectOnePassAsApart(Joined(names), 2500, keys, shift, context);
+      ExpectOnePassAsApart(Joined(copies), 2500, keys, shift, context + " copies");
+      ExpectOnePassAsApart(Joined(copies), 2499, keys, shift, context + " all but the last");
+    }
+  }
+}
+
+// A long name (190 to 201 characters, the limit 200 with its terminator)
+// among short names at every place before, at and after the match, with keys
+// shorter and longer than the names in front of the first 64-byte step.
+TEST(NameSearch, OnePassMeetsLongNamesWhereverTheyStand) {
+  std::vector<std::string> names;
+  char name[32];
+  for (unsigned i = 0; i < 60; ++i) {
+    std::snprintf(name, sizeof name, "n%03u", i);
+    names.push_back(name);
+  }
+  const std::vector<std::string> keys = {
+      "n010", "n059", "n000", "x", std::string(150, 'L'), std::string(199, 'L')};
+  for (const std::size_t characters : {190u, 191u, 199u, 200u, 201u}) {
+    for (std::size_t at = 0; at <= names.size(); at += 3) {
+      std::vector<std::string> table = names;
+      table.insert(table.begin() + static_cast<std::ptrdiff_t>(at), std::string(characters, 'L'));
+      const std::string context =
+          "long name of " + std::to_string(characters) + " at " + std::to_string(at);
+      for (std::size_t shift = 0; shift < 16; shift += 7) {
+        ExpectOnePassAsApart(Joined(table), 61, keys, shift, context);
+        ExpectOnePassAsApart(Joined(table), 62, keys, shift, context + ", one more counted");
+      }
     }
   }
 }

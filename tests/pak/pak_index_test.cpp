@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
 #include "kit/test_names.h"
 #include "pak/pak_index.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 
 namespace vesmar {
@@ -18,6 +20,15 @@ bool Load(const std::vector<std::uint8_t>& bytes, PakIndex& index) {
   ScopedFile handle(OpenFileForRead(file.c_str()));
   EXPECT_TRUE(handle.IsOpen());
   return LoadPakIndex(handle.Get(), index);
+}
+
+// The load that searches for `key` while it measures the names.
+bool LoadFinding(const std::vector<std::uint8_t>& bytes, const std::string& key, PakIndex& index,
+                 std::uint32_t& match) {
+  kit::TempFile file(bytes, ".pak");
+  ScopedFile handle(OpenFileForRead(file.c_str()));
+  EXPECT_TRUE(handle.IsOpen());
+  return LoadPakIndexFinding(handle.Get(), key, index, match);
 }
 
 std::string NameOf(const PakIndex& index, std::uint32_t i) {
@@ -220,11 +231,23 @@ TEST_P(LoadPakIndexFailure, FailsWithNothingLoaded) {
   index.region = std::make_unique<std::uint8_t[]>(16);
   index.header.entryCount = 2;
   index.namesLength = 5;
+  ClearFailure();
   EXPECT_FALSE(Load(GetParam().build(), index)) << GetParam().what;
+  const FailureReason reason = RecordedFailure();
   EXPECT_EQ(PakEntryCount(index), 0u);
   EXPECT_EQ(index.region, nullptr);
   EXPECT_EQ(index.namesLength, 0u);
   EXPECT_EQ(index.header.entryCount, 0u);
+  // The load that searches as it measures refuses it for the same reason.
+  const std::string keys[] = {"voice01", "x", std::string(200, 'n')};
+  for (const std::string& key : keys) {
+    std::uint32_t match = 7;
+    ClearFailure();
+    EXPECT_FALSE(LoadFinding(GetParam().build(), key, index, match)) << GetParam().what;
+    EXPECT_EQ(RecordedFailure(), reason) << GetParam().what;
+    EXPECT_EQ(index.region, nullptr);
+    EXPECT_EQ(match, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LoadPakIndexFailure, ::testing::ValuesIn(kBadArchives),
@@ -255,6 +278,33 @@ TEST(LoadPakIndex, HundredThousandNamedEntriesOfEveryNameLength) {
   for (const kit::PakItem& item : plan.entries) blob += item.name.size() + 1;
   EXPECT_EQ(index.namesLength, blob);
   EXPECT_EQ(NameOf(index, 99999), plan.entries[99999].name);
+  // Searched as they are measured: the first of each length and letter.
+  const std::vector<std::uint8_t> bytes = kit::BuildPak(plan);
+  for (const std::uint32_t i : {0u, 1u, 198u, 5173u, 99999u}) {
+    PakIndex found;
+    std::uint32_t match = 0;
+    ASSERT_TRUE(LoadFinding(bytes, plan.entries[i].name, found, match));
+    EXPECT_EQ(match, i % (26 * 199)) << i;
+    EXPECT_EQ(found.namesLength, blob);
+  }
+}
+
+TEST(LoadPakIndexFinding, FindsPastTheLeadStringAndNotInArchivesWithoutNames) {
+  kit::PakPlan plan = ThreeNamed();
+  plan.leadString = "voice01";  // skipped: never a name
+  plan.extras = true;
+  PakIndex index;
+  std::uint32_t match = 9;
+  ASSERT_TRUE(LoadFinding(kit::BuildPak(plan), "VOICE01", index, match));
+  EXPECT_EQ(match, 1u);
+  ASSERT_TRUE(LoadFinding(kit::BuildPak(plan), "bg001", index, match));
+  EXPECT_EQ(match, 0u);
+  ASSERT_TRUE(LoadFinding(kit::BuildPak(plan), "bg00", index, match));
+  EXPECT_EQ(match, 3u);
+  plan.names = false;
+  ASSERT_TRUE(LoadFinding(kit::BuildPak(plan), "1", index, match));
+  EXPECT_EQ(match, 3u);
+  EXPECT_FALSE(PakHasNames(index));
 }
 
 // A name of the longest allowed length (199 characters and the terminator)
