@@ -62,8 +62,7 @@ bool DecodeStoredBlock(const std::uint8_t* data, std::size_t length, std::size_t
   if (!DecodePayload(data, length, position, header, block, bitsPerPixel, stage)) return false;
 
   stage = StageSize;
-  const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
-  if (block.size < pixelCount * (bitsPerPixel / 8u)) return FailWith(FailureReason::CzPixelsShort);
+  if (!CzPayloadHoldsPicture(header, block.size)) return FailWith(FailureReason::CzPixelsShort);
   pixels.pixels = std::move(block);
   pixels.bitsPerPixel = bitsPerPixel;
   return true;

@@ -41,6 +41,21 @@ bool DecodeCzPayloadPixels(const std::uint8_t* data, std::size_t length, std::si
 bool DecodeCzStoredPixels(const std::uint8_t* data, std::size_t length, std::size_t position,
                           const CzHeader& header, CzPixels& pixels, std::int32_t& stage);
 
+// Bytes a pixel takes in the payload as stored (CZ4: both planes).
+inline std::uint32_t CzStoredPixelBytes(const CzHeader& header) {
+  return CzFormatOf(header.magic) == Cz4 ? 4u : header.bitsPerPixel / 8u;
+}
+
+// Whether `size` bytes of decoded payload hold the whole picture: CZ3 exactly
+// height rows (its rows are undone in place), the others at least width x
+// height pixels as stored. The one rule for the whole decode and the rows.
+inline bool CzPayloadHoldsPicture(const CzHeader& header, std::uint64_t size) {
+  const std::uint64_t bytes =
+      std::uint64_t{header.width} * header.height * CzStoredPixelBytes(header);
+  if (CzFormatOf(header.magic) == Cz3) return bytes != 0 && size == bytes;
+  return size >= bytes;
+}
+
 // CZ3: rows that do not start a band hold differences from the row above;
 // undone in the buffer itself, which must be exactly height rows of the
 // header's depth.

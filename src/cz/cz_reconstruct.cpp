@@ -41,9 +41,7 @@ void InterleaveAddRow(std::uint8_t* __restrict out, const std::uint8_t* __restri
 bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
   if (!rows.bytes || rows.size == 0 || header.width == 0 || header.height == 0) return false;
   const std::size_t row = std::size_t{header.width} * (header.bitsPerPixel / 8u);
-  if (row == 0 || std::uint64_t{row} * header.height != rows.size) {
-    return FailWith(FailureReason::CzPixelsShort);
-  }
+  if (!CzPayloadHoldsPicture(header, rows.size)) return FailWith(FailureReason::CzPixelsShort);
   const std::uint32_t band = CzBandHeight(header.height);
   std::uint8_t* current = rows.bytes.get();
   std::uint32_t place = 0;
@@ -61,7 +59,7 @@ bool ReconstructPlanes(const CzHeader& header, const std::uint8_t* bytes, std::s
   out = {};
   if (bytes == nullptr || size == 0 || header.width == 0 || header.height == 0) return false;
   const std::uint64_t count = std::uint64_t{header.width} * header.height;
-  if (size < count * 4) return FailWith(FailureReason::CzPixelsShort);
+  if (!CzPayloadHoldsPicture(header, size)) return FailWith(FailureReason::CzPixelsShort);
   CzBuffer buffer;
   if (!AllocateCzBuffer(count * 4, false, buffer)) return false;
   const std::size_t width = header.width;

@@ -13,11 +13,6 @@
 namespace vesmar {
 namespace {
 
-// Bytes a pixel takes in the payload (CZ4: both planes).
-std::uint32_t StoredBytesOf(const CzHeader& header) {
-  return CzFormatOf(header.magic) == Cz4 ? 4u : header.bitsPerPixel / 8u;
-}
-
 // Rows that never overlap, so the compiler may take many bytes at once.
 void AddInPlace(std::uint8_t* __restrict row, const std::uint8_t* __restrict deltas,
                 std::size_t size) {
@@ -55,13 +50,13 @@ bool CheckPayload(const std::uint8_t* data, std::size_t length, std::size_t& pos
                   const CzHeader& header, CzRowReader& reader, BlockNeeds& needs,
                   std::int32_t& stage) {
   const CzFormat format = CzFormatOf(header.magic);
-  const std::uint64_t count = std::uint64_t{header.width} * header.height;
-  const std::uint32_t storedBytes = StoredBytesOf(header);
   stage = StagePayload;
   if (format == Cz0) {
     if (position >= length) return FailWith(FailureReason::CzNoPixelBytes);
     stage = StageSize;
-    if (length - position < count * storedBytes) return FailWith(FailureReason::CzPixelsShort);
+    if (!CzPayloadHoldsPicture(header, length - position)) {
+      return FailWith(FailureReason::CzPixelsShort);
+    }
     reader.stored = data + position;
     return true;
   }
@@ -71,18 +66,11 @@ bool CheckPayload(const std::uint8_t* data, std::size_t length, std::size_t& pos
   if (!ReadCzBlockTable(data, length, position, reader.table)) return false;
   if (format == Cz4) stage = StagePlaneBlocks;
   if (!BlocksCanSucceed(length, reader.table, position, needs)) return false;
-  const std::uint64_t total = reader.table.totalRawSize;
-  if (format == Cz3) {
-    // Exactly height rows, as the reconstruction in place requires.
-    if (std::uint64_t{header.width} * storedBytes * header.height != total) {
-      return FailWith(FailureReason::CzPixelsShort);
-    }
-  } else if (format == Cz4) {
-    stage = StagePlanes;
-    if (total < count * 4) return FailWith(FailureReason::CzPixelsShort);
-  } else {
-    stage = StageSize;
-    if (total < count * storedBytes) return FailWith(FailureReason::CzPixelsShort);
+  // At the stage where the whole decode finds the same shortfall.
+  if (format == Cz4) stage = StagePlanes;
+  if (format == Cz1) stage = StageSize;
+  if (!CzPayloadHoldsPicture(header, reader.table.totalRawSize)) {
+    return FailWith(FailureReason::CzPixelsShort);
   }
   return true;
 }
@@ -136,7 +124,7 @@ CzRowsOpened OpenCzRows(const std::uint8_t* data, std::size_t length, std::size_
 const std::uint8_t* NextCzRow(CzRowReader& reader) {
   const CzHeader& header = reader.header;
   const std::size_t width = header.width;
-  const std::uint32_t storedBytes = StoredBytesOf(header);
+  const std::uint32_t storedBytes = CzStoredPixelBytes(header);
   const std::size_t rowSize = width * storedBytes;
   const bool delta = reader.bandPlace != 0;
   const std::uint8_t* out = reader.row;
