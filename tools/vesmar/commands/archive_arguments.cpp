@@ -1,0 +1,74 @@
+// Telling archives from patterns. An argument that names an existing file the
+// plug-in takes for an archive is an archive; a pattern such as '*.cz?' that
+// happens to match files in the current folder stays a pattern unless every
+// file it matches is an archive.
+#include "commands/archive_arguments.h"
+
+#include <algorithm>
+
+#include "host/archive_listing.h"
+#include "input/path_patterns.h"
+
+namespace vesmar_cli {
+
+namespace {
+
+// An archive argument: its files, or itself when it names none.
+void AddArchive(const std::string& argument, ArchiveArguments& out) {
+  if (!IsPathPattern(argument)) {
+    out.archives.push_back(argument);
+    return;
+  }
+  std::vector<std::string> files = ExpandPathPattern(argument);
+  if (files.empty()) files.push_back(argument);
+  out.archives.insert(out.archives.end(), files.begin(), files.end());
+  out.asSet = true;
+}
+
+}  // namespace
+
+bool SortArchiveArguments(const PluginApi& api, const CommandLine& line, const std::string& command,
+                          ArchiveArguments& out, std::string& error) {
+  out = ArchiveArguments{};
+  const std::vector<std::string> explicitPatterns = line.Values("pattern");
+  if (line.Has("archives") && line.archives.empty()) {
+    // "-a" after the arguments: every one of them is an archive.
+    for (const std::string& archive : line.positional) AddArchive(archive, out);
+    out.asSet = true;
+  } else if (line.Has("archives")) {
+    for (const std::string& archive : line.archives) AddArchive(archive, out);
+    out.patterns = line.positional;
+    out.asSet = true;
+  } else {
+    for (std::size_t i = 0; i < line.positional.size(); ++i) {
+      const std::string& argument = line.positional[i];
+      if (i == 0) {
+        AddArchive(argument, out);
+        continue;
+      }
+      bool archive = false;
+      if (IsPathPattern(argument)) {
+        const std::vector<std::string> files = ExpandPathPattern(argument);
+        archive = !files.empty() && std::all_of(files.begin(), files.end(), [&](const auto& f) {
+          return IsArchiveFile(api, f);
+        });
+      } else {
+        archive = IsArchiveFile(api, argument);
+      }
+      if (archive) {
+        AddArchive(argument, out);
+      } else {
+        out.patterns.push_back(argument);
+      }
+    }
+  }
+  if (out.archives.empty()) {
+    error = command + " needs an ARCHIVE";
+    return false;
+  }
+  if (out.archives.size() > 1) out.asSet = true;
+  out.patterns.insert(out.patterns.end(), explicitPatterns.begin(), explicitPatterns.end());
+  return true;
+}
+
+}  // namespace vesmar_cli
