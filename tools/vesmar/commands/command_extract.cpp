@@ -30,7 +30,6 @@
 #include "run/memory_budget.h"
 #include "run/memory_settings.h"
 #include "system/native_files.h"
-#include "system/terminal.h"
 #include "text/entry_patterns.h"
 #include "text/utf8_paths.h"
 
@@ -84,25 +83,12 @@ class LazyFolder {
   std::string error_;
 };
 
-// Bytes a terminal would take for control codes: a zero byte in the first
-// 8 KiB, as curl judges it.
-bool LooksBinary(const std::uint8_t* bytes, std::size_t size) {
-  const std::size_t head = std::min<std::size_t>(size, 8192);
-  return std::find(bytes, bytes + head, std::uint8_t{0}) != bytes + head;
-}
-
 // Where one block goes: a file under the plan's folder, or standard output.
 bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, LazyFolder& folder,
              const Job& job, const std::uint8_t* bytes, std::size_t size, Outcome& outcome) {
   std::string error;
   if (settings.toStdout) {
-    if (!settings.force && StdoutIsTerminal() && LooksBinary(bytes, size)) {
-      outcome.message =
-          "binary output can mess up the terminal: redirect it to a file or a pipe, or give "
-          "--force to write it anyway";
-      return false;
-    }
-    if (!WriteToStdout(bytes, size, error)) {
+    if (!MayGoToStdout(bytes, size, settings.force, error) || !WriteToStdout(bytes, size, error)) {
       outcome.message = error;
       return false;
     }

@@ -42,7 +42,7 @@ bool BeginEntryFile(void* context, const char* fileName) {
   auto& files = *static_cast<UnpackFiles*>(context);
   const std::string path = JoinPath(files.folder, fileName);
   const WriteOutcome begun = BeginOutput(path, OverwriteMode::Keep, files.current, files.error);
-  if (begun == WriteOutcome::Kept) files.error = path + ": exists already";
+  if (begun == WriteOutcome::Kept) files.error = ShownPath(path) + ": exists already";
   return begun == WriteOutcome::Written;
 }
 
@@ -59,7 +59,8 @@ bool EndEntryFile(void* context, bool complete) {
   }
   if (!files.current.open) return false;  // a write failed and removed it
   const WriteOutcome finished = FinishOutput(files.current, files.error);
-  if (finished == WriteOutcome::Kept) files.error = files.current.path + ": exists already";
+  if (finished == WriteOutcome::Kept)
+    files.error = ShownPath(files.current.path) + ": exists already";
   if (finished != WriteOutcome::Written) return false;
   ++files.written;
   return true;

@@ -140,7 +140,8 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     return FinishInterrupted();
   }
   if (toStdout) {
-    if (!WriteToStdout(bytes.data(), bytes.size(), error)) {
+    if (!MayGoToStdout(bytes.data(), bytes.size(), line.Has("force"), error) ||
+        !WriteToStdout(bytes.data(), bytes.size(), error)) {
       PrintError(error);
       return ExitFailed;
     }
