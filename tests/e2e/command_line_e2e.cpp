@@ -250,9 +250,8 @@ TEST(CommandLineOrder, VerboseFollowsTheArchive) {
   }
   WriteFile(dir / "many.pak", Pak(entries));
   for (int run = 0; run < 3; ++run) {
-    const CliResult r =
-        RunVesmar({"extract", "many.pak", "-o", "out", "-v", "-q", "-j", "8", "--overwrite"},
-                  dir.path());
+    const CliResult r = RunVesmar(
+        {"extract", "many.pak", "-o", "out", "-v", "-q", "-j", "8", "--overwrite"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     std::string lines = r.out;
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());

@@ -131,7 +131,7 @@ int RunUnpack(const CommandLine& line) {
   }
   std::error_code code;
   if (std::filesystem::is_directory(PathOf(folder), code) && HoldsFiles(folder)) {
-    PrintError(folder + ": not empty; unpack into a new or empty folder");
+    PrintError(ShownPath(folder) + ": not empty; unpack into a new or empty folder");
     return ExitFailed;
   }
   if (!EnsureDirectory(folder, error)) {
@@ -141,7 +141,7 @@ int RunUnpack(const CommandLine& line) {
   std::string reason;
   vesmar::ScopedFile archive(OpenForReading(archivePath, reason));
   if (!archive.IsOpen()) {
-    PrintError(archivePath + ": cannot be opened: " + reason);
+    PrintError(ShownPath(archivePath) + ": cannot be opened: " + reason);
     return ExitFailed;
   }
   UnpackFiles files;
@@ -177,8 +177,8 @@ int RunUnpack(const CommandLine& line) {
     return ExitFailed;
   }
   if (!line.Has("quiet")) {
-    std::printf("%s: %u entry files and %s\n", PrintableName(folder).c_str(), files.written,
-                vesmar::kPakManifestFileName);
+    std::printf("%s: %u entry files and %s\n", PrintableName(ShownPath(folder)).c_str(),
+                files.written, vesmar::kPakManifestFileName);
   }
   return ExitOk;
 }
@@ -227,7 +227,7 @@ int RunPack(const CommandLine& line) {
         problem.failure <= vesmar::PakWriteFailure::UnsafeFileName) {
       where = " (at byte " + std::to_string(problem.at) + ")";
     }
-    PrintError(manifestPath + ": " + ProblemText(problem, nullptr) + where);
+    PrintError(ShownPath(manifestPath) + ": " + ProblemText(problem, nullptr) + where);
     return ExitFailed;
   }
   if (!CheckSingleOutput(output)) return ExitFailed;

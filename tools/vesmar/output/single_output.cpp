@@ -91,7 +91,7 @@ int WriteSingleOutput(const SingleOutput& output, const std::vector<std::uint8_t
                    : error);
     return ExitFailed;
   }
-  if (!quiet) std::printf("%s\n", PrintableName(output.path).c_str());
+  if (!quiet) std::printf("%s\n", PrintableName(ShownPath(output.path)).c_str());
   return ExitOk;
 }
 
