@@ -107,6 +107,16 @@ std::vector<CommandCase> Cases() {
        {},
        "vesmar: zzz*: no entry matches this pattern in any of the 2 archives read\n",
        "total: 0 files (0 bytes) from 2 archives, 1 pattern matched nothing\n"},
+      {"bare_pattern_stays_a_pattern_among_archives",
+       {"extract", "arc/b.pak", "*", "-o", "out", "-q"},
+       0,
+       {"notes.txt", "other.CZ0"},
+       "",
+       "",
+       [](const std::string& d) {
+         // Only archives in the working folder: '*' still selects entries.
+         fs::remove(d + "/stray.cz0");
+       }},
       {"existing_archive_among_patterns_is_an_archive",
        {"extract", "arc/a.pak", "inner.pak", "-o", "out", "-q"},
        0,

@@ -1,13 +1,14 @@
 // Telling archives from patterns. An argument that names an existing file the
 // plug-in takes for an archive is an archive; a pattern such as '*.cz?' that
-// happens to match files in the current folder stays a pattern unless every
-// file it matches is an archive.
+// happens to match files in the current folder stays a pattern unless it has
+// a folder or ends in .pak and every file it matches is an archive.
 #include "commands/archive_arguments.h"
 
 #include <algorithm>
 
 #include "host/archive_listing.h"
 #include "input/path_patterns.h"
+#include "system/native_files.h"
 
 namespace vesmar_cli {
 
@@ -23,6 +24,19 @@ void AddArchive(const std::string& argument, ArchiveArguments& out) {
   if (files.empty()) files.push_back(argument);
   out.archives.insert(out.archives.end(), files.begin(), files.end());
   out.asSet = true;
+}
+
+// Whether a later path pattern may stand for archives: one with a folder in
+// it ('DIR/*'), or whose name ends in .pak ('*.pak'). A bare '*' or 'cg*' is
+// an entry pattern even where the current folder holds archives alone.
+bool MayNameArchives(const std::string& pattern) {
+  for (char c : pattern) {
+    if (IsPathSeparator(c)) return true;
+  }
+  if (pattern.size() < 4) return false;
+  std::string tail = pattern.substr(pattern.size() - 4);
+  for (char& c : tail) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return tail == ".pak";
 }
 
 }  // namespace
@@ -48,6 +62,10 @@ bool SortArchiveArguments(const PluginApi& api, const CommandLine& line, const s
       }
       bool archive = false;
       if (IsPathPattern(argument)) {
+        if (!MayNameArchives(argument)) {
+          out.patterns.push_back(argument);
+          continue;
+        }
         const std::vector<std::string> files = ExpandPathPattern(argument);
         archive = !files.empty() && std::all_of(files.begin(), files.end(), [&](const auto& f) {
           return IsArchiveFile(api, f);

@@ -1,7 +1,8 @@
 // Which arguments of list and extract are archives and which are patterns,
 // as unzip and 7z tell them: the first argument is an archive, and so is
-// every later one that names an existing archive file (or a pattern of paths,
-// expanded here, that names only archive files); the rest are patterns.
+// every later one that names an existing archive file (or a pattern of paths
+// with a folder or ending in .pak, expanded here, that names only archive
+// files); the rest are patterns.
 // "-a ARCHIVE... --" and "-p PATTERN" say it outright.
 #pragma once
 
