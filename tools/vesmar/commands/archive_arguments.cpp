@@ -50,8 +50,16 @@ bool SortArchiveArguments(const PluginApi& api, const CommandLine& line, const s
     for (const std::string& archive : line.positional) AddArchive(archive, out);
     out.asSet = true;
   } else if (line.Has("archives")) {
-    for (const std::string& archive : line.archives) AddArchive(archive, out);
-    out.patterns = line.positional;
+    for (const std::string& archive : line.archives) {
+      // A list that runs to the end may hold patterns of entries too: those
+      // that cannot stand for archives ('*.cz?').
+      if (!line.archivesClosed && IsPathPattern(archive) && !MayNameArchives(archive)) {
+        out.patterns.push_back(archive);
+      } else {
+        AddArchive(archive, out);
+      }
+    }
+    out.patterns.insert(out.patterns.end(), line.positional.begin(), line.positional.end());
     out.asSet = true;
   } else {
     for (std::size_t i = 0; i < line.positional.size(); ++i) {

@@ -3,7 +3,9 @@
 // every later one that names an existing archive file (or a pattern of paths
 // with a folder or ending in .pak, expanded here, that names only archive
 // files); the rest are patterns.
-// "-a ARCHIVE... --" and "-p PATTERN" say it outright.
+// "-a ARCHIVE... --" and "-p PATTERN" say it outright; a list after -a that
+// runs to the end without "--" leaves out the patterns that cannot name
+// archives ('*.cz?').
 #pragma once
 
 #include <string>

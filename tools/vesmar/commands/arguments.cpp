@@ -147,6 +147,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (!optionsEnded && arg == "--") {
       if (inArchiveList) {
         inArchiveList = false;
+        out.archivesClosed = true;
       } else {
         optionsEnded = true;
       }

@@ -21,6 +21,7 @@ struct CommandLine {
   // What "-a ARCHIVE... --" named; the "--" that closes the list does not end
   // the options.
   std::vector<std::string> archives;
+  bool archivesClosed = false;  // the list ended with its "--"
   std::vector<ParsedOption> options;
 
   bool Has(const std::string& name) const;
