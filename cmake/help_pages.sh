@@ -40,7 +40,26 @@ summary=${summary%.}
     roff <<<"${help[$c]}"
     printf '.fi\n'
   done
-  printf '.SH SEE ALSO\nREADME.md of the vesmar source tree.\n'
+  printf '.SH EXAMPLES\n'
+  example() { printf '.TP\n.B %s\n%s\n' "$(roff <<<"$1")" "$(roff <<<"$2")"; }
+  example "vesmar list bgcg.pak" "The entries of one archive, with a totals line."
+  example "vesmar list -h 'profile0/*.pak' 'cg*'" \
+    "The entries beginning with cg in every archive of profile0, one block each, then a total."
+  example "vesmar extract voice.pak -o voices" "Every entry of voice.pak into the folder voices."
+  example "vesmar extract 'profile0/*.pak' '*.cz?' -o pictures --png" \
+    "The CZ pictures of every archive of profile0 as PNG, laid out for display, in a folder per archive inside pictures."
+  example "vesmar extract -a 'disc1/*.pak' 'disc2/*.pak' -- 'bg*' -o out" \
+    "The entries beginning with bg from the archives of two folders, a folder per archive inside out."
+  example "vesmar extract bundle.pak -p other.pak" \
+    "The entry other.pak of bundle.pak, although other.pak is an archive in the current folder too."
+  example "vesmar extract charcg.pak cgak15.bmpA -O > cgak15.bmp" \
+    "One picture at its own size to standard output (refused on a terminal without --force)."
+  example "vesmar picture title.cz -o title.png" "A bare CZ file decoded to PNG."
+  example "vesmar unpack sys.pak sys && vesmar pack sys -o sys-new.pak" \
+    "An archive to a folder and back, after editing its files."
+  printf '.SH SEE ALSO\n'
+  printf '.BR tar (1),\n.BR unzip (1),\n.BR 7z (1);\n'
+  printf 'the help of each command:\n.B vesmar help\n.IR COMMAND .\n'
 } >"$man_out.tmp"
 mv "$man_out.tmp" "$man_out"
 
@@ -125,9 +144,18 @@ _vesmar() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local i word command="" argument
   COMPREPLY=()
+  # "--output=DIR": bash makes the '=' a word of its own.
+  if [ "$cur" = "=" ]; then
+    cur=""
+  elif [ "$prev" = "=" ] && [ "$COMP_CWORD" -gt 2 ]; then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     if [ -n "$(_vesmar_argument "$command" "$word")" ]; then
+      ((i++))
+      [ "${COMP_WORDS[i]}" != "=" ] || ((i++))
+    elif [ "$word" = "=" ]; then
       ((i++))
     elif [[ $word != -* ]] && [ -z "$command" ]; then
       command=$word

@@ -3,7 +3,7 @@
 // cause is the plug-in's reason where an export failed and the system's text
 // where the command's own calls did; runs over several archives name the
 // archive. wine_e2e.sh runs the same table against vesmar.exe, where only the
-// system's texts may read otherwise.
+// system's texts and the separator in paths may read otherwise.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -305,7 +305,9 @@ TEST_P(FailureMessages, NameTheirCause) {
   for (const std::string& arg : c.args) args.push_back(Replaced(arg, "{dir}", dir.path()));
   const CliResult r = c.unprivileged ? RunVesmarUnprivileged(args) : RunVesmar(args);
   EXPECT_EQ(r.status, c.status) << r.err;
-  const std::string expected = Replaced(c.expected, "{dir}", dir.path());
+  std::string expected = Replaced(c.expected, "{dir}", dir.path());
+  // Windows writes the paths it names with its own separator.
+  if (UnderWine()) expected = Replaced(expected, "/", "\\");
   EXPECT_TRUE(SameMessages(expected, r.err)) << "expected:\n" << expected << "actual:\n" << r.err;
 }
 

@@ -7,9 +7,12 @@
 # characters, Japanese folder and archive names under a Western code page,
 # entry names that are long or alike in case (there the 64-bit vesmar.exe with
 # vesmar.sph too, when its build is given), and runs interrupted by Ctrl-C or
-# killed mid-write, which must leave no temporary file behind for long. Last,
-# the end-to-end table of failing inputs runs against each vesmar.exe: every
-# message must read as the Linux build's, but for the system's own texts.
+# killed mid-write, which must leave no temporary file behind for long. Then
+# the build tree's own vesmar.exe finding its plug-in, and wildcards given
+# through cmd, which vesmar.exe expands itself. Last, the end-to-end tables of
+# failing inputs and of the command line run against each vesmar.exe: every
+# message must read as the Linux build's, but for the system's own texts and
+# its separator.
 # Usage: wine_e2e.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR [WINDOWS64_BUILD_DIR]
 # (all already built; uses $WINEPREFIX when set, else a fresh one).
 set -euo pipefail
@@ -320,12 +323,47 @@ wait "$run" || fail "the live run failed after another ran beside it"
 diff -r live/out big-native >/dev/null || fail "the runs beside each other wrote wrong files"
 echo "wine_e2e: Ctrl-C and killed runs leave no temporary behind; live runs keep theirs"
 
+# The build tree as it is: each tools/vesmar.exe finds its plug-in beside
+# itself, with no --plugin.
+wine "$cross/tools/vesmar.exe" info >tree-info.txt 2>&1 ||
+  fail "build-win/tools/vesmar.exe finds no plug-in: $(tr -d '\r' <tree-info.txt)"
+grep -q 00AM tree-info.txt || fail "build-win/tools/vesmar.exe info: $(tr -d '\r' <tree-info.txt)"
+if [ -n "$cross64" ]; then
+  wine "$cross64/tools/vesmar.exe" info >tree-info64.txt 2>&1 ||
+    fail "build-win64/tools/vesmar.exe finds no plug-in: $(tr -d '\r' <tree-info64.txt)"
+fi
+
+# Wildcards as cmd passes them, unexpanded: vesmar.exe expands the archive
+# pattern itself, and writes a folder per archive holding only the pictures
+# the entry pattern selects, as the Linux build does with a quoted pattern.
+mkdir -p asc
+cp samples/profile0/*.pak asc/
+(cd asc && "$native/tools/vesmar" extract '*.pak' '*.cz?' -q -o ../wild-native --png) ||
+  fail "the Linux build cannot extract a quoted archive pattern"
+for bin in "${builds[@]}"; do
+  wine cmd /c "$bin\\vesmar.exe extract asc\\*.pak *.cz? -q -o wild-$bin --png" >"wild-$bin.txt" 2>&1 ||
+    fail "$bin: 'extract asc\\*.pak *.cz?' from cmd failed: $(tr -d '\r' <"wild-$bin.txt")"
+  diff -r wild-native "wild-$bin" >/dev/null ||
+    fail "$bin: 'extract asc\\*.pak *.cz?' from cmd wrote $(cd "wild-$bin" && find . -type f | sort)"
+  wine cmd /c "$bin\\vesmar.exe list asc\\*.pak zzz*" >"wild-list-$bin.txt" 2>&1 &&
+    fail "$bin: a list with a pattern that matches nothing succeeded"
+  grep -q "zzz\*: no entry matches this pattern in any of the 5 archives read" "wild-list-$bin.txt" ||
+    fail "$bin: no message for the pattern that matched nothing: $(tr -d '\r' <"wild-list-$bin.txt")"
+  grep -q '^asc\\bgcg.pak:' "wild-list-$bin.txt" ||
+    fail "$bin: the list of several archives: $(tr -d '\r' <"wild-list-$bin.txt")"
+done
+[ "$(find wild-native -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq 5 ] ||
+  fail "not a folder per archive: $(ls wild-native)"
+[ -z "$(find wild-native -type f ! -name '*.png')" ] || fail "more than the pictures were written"
+echo "wine_e2e: archive patterns from cmd are expanded by ${builds[*]}; a folder per archive"
+
 # The failure messages, word for word: the Linux build's table of failing
 # inputs, run against vesmar.exe (the cases that need a user whom permission
 # bits refuse are skipped: Wine runs as the prefix's owner).
 for bin in "${builds[@]}"; do
   VESMAR_E2E_WINE_EXE="$PWD/$bin/vesmar.exe" "$native/tests/e2e/vesmar_e2e" \
-    --gtest_filter='Inputs/FailureMessages.*' --gtest_brief=1 >"messages-$bin.log" 2>&1 ||
+    --gtest_filter='Inputs/FailureMessages.*:Cases/CommandLine.*:CommandLineOrder.*:CommandLineTerminal.*' \
+    --gtest_brief=1 >"messages-$bin.log" 2>&1 ||
     fail "$bin/vesmar.exe words a failure otherwise than the Linux build: $(tail -n 30 "messages-$bin.log")"
 done
 echo "wine_e2e: every failure message of ${builds[*]} reads as the Linux build's"

@@ -56,6 +56,10 @@ for c in $commands; do
   grep -qx ".SS $c" "$man" || fail "the man page has no section for '$c'"
 done
 grep -qF ".TH VESMAR 1 \"\" \"vesmar $version\"" "$man" || fail "the man page's title line does not carry $version"
+grep -qx ".SH EXAMPLES" "$man" || fail "the man page has no EXAMPLES"
+see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' "$man")
+[[ $see_also == *"tar (1)"* && $see_also != *README* ]] ||
+  fail "the man page's SEE ALSO names what is not installed: $see_also"
 if command -v groff >/dev/null; then
   warnings=$(groff -man -ww -z "$man" 2>&1) || true
   [ -z "$warnings" ] || fail "groff warns about the man page: $warnings"
@@ -79,6 +83,12 @@ cases=(
   "vesmar picture |pic.cz3 sub"
   "vesmar --plugin lib.so ex|extract"
   "vesmar extract a.pak --as bmp|bmp4d bmpA"
+  "vesmar extract a.pak --output = |sub"
+  "vesmar extract a.pak --output = s|sub"
+  "vesmar --plugin = lib.so ex|extract"
+  "vesmar extract a.pak --fo|--force"
+  "vesmar list --pa|--pattern"
+  "vesmar picture pic.cz3 --to|--to-stdout"
 )
 # Only once the command has a help command of its own.
 grep -qx help <<<"$commands" && cases+=("vesmar help l|list")

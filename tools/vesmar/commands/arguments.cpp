@@ -1,6 +1,7 @@
 // Parses "vesmar COMMAND [options] [arguments]" against the option table of the
 // command; options may come before or after the arguments, "--" ends them, and
-// flags may be bundled ("-qv"). It does not open files or judge values.
+// flags may be bundled ("-qv"). "-a" takes the arguments after it, up to a
+// "--", as archives. It does not open files or judge values.
 #include "commands/arguments.h"
 
 #include <cstring>
@@ -22,9 +23,13 @@ constexpr KnownOption kOptions[] = {
     {"list", "json", 0, false},
     {"list", "human-readable", 'h', false},
     {"list", "virtual", 0, false},
+    {"list", "archives", 'a', false},
+    {"list", "pattern", 'p', true},
     {"extract", "output", 'o', true},
     {"extract", "to-stdout", 'O', false},
     {"extract", "archives", 'a', false},
+    {"extract", "pattern", 'p', true},
+    {"extract", "force", 0, false},
     {"extract", "as", 0, true},
     {"extract", "png", 0, false},
     {"extract", "virtual", 0, false},
@@ -38,6 +43,7 @@ constexpr KnownOption kOptions[] = {
     {"picture", "png", 0, false},
     {"picture", "overwrite", 0, false},
     {"picture", "keep-old-files", 'k', false},
+    {"picture", "force", 0, false},
 #if VESMAR_WITH_MOUNT
     {"mount", "foreground", 'f', false},
     {"mount", "option", 'o', true},
@@ -52,6 +58,7 @@ constexpr KnownOption kOptions[] = {
     {"encode", "bounds", 0, true},
     {"encode", "overwrite", 0, false},
     {"encode", "keep-old-files", 'k', false},
+    {"encode", "force", 0, false},
     {"replace", "output", 'o', true},
     {"replace", "in-place", 0, false},
     {"replace", "new-size", 0, false},
@@ -111,9 +118,18 @@ std::string CommandLine::Value(const std::string& name) const {
   return value;
 }
 
+std::vector<std::string> CommandLine::Values(const std::string& name) const {
+  std::vector<std::string> values;
+  for (const ParsedOption& option : options) {
+    if (option.name == name) values.push_back(option.value);
+  }
+  return values;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   out = CommandLine{};
   bool optionsEnded = false;
+  bool inArchiveList = false;  // after -a, until "--"
   // Options seen before the command word are taken as global ones, or as the
   // first command's that knows them; they are checked again once it is known.
   auto lookUp = [&](const std::string& longName, char shortName) -> const KnownOption* {
@@ -129,7 +145,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
+      if (inArchiveList) {
+        inArchiveList = false;
+        out.archivesClosed = true;
+      } else {
+        optionsEnded = true;
+      }
       continue;
     }
     // "-" alone is an argument (standard output for -o), not an option.
@@ -143,7 +164,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       continue;
     }
     if (!isOption) {
-      out.positional.push_back(arg);
+      (inArchiveList ? out.archives : out.positional).push_back(arg);
       continue;
     }
     if (arg.compare(0, 2, "--") == 0) {
@@ -161,6 +182,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "unknown option '" + arg + "'" + Where(out.command);
         return false;
       }
+      if (std::strcmp(known->longName, "archives") == 0) inArchiveList = true;
       ParsedOption option{known->longName, {}};
       if (known->takesValue) {
         if (hasInlineValue) {
@@ -186,6 +208,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "unknown option '-" + std::string(1, shortName) + "'" + Where(out.command);
         return false;
       }
+      if (std::strcmp(known->longName, "archives") == 0) inArchiveList = true;
       ParsedOption option{known->longName, {}};
       if (known->takesValue) {
         if (at + 1 < arg.size()) {

@@ -18,10 +18,15 @@ struct ParsedOption {
 struct CommandLine {
   std::string command;  // a word of kCommands (arguments.cpp), or "" (none given)
   std::vector<std::string> positional;
+  // What "-a ARCHIVE... --" named; the "--" that closes the list does not end
+  // the options.
+  std::vector<std::string> archives;
+  bool archivesClosed = false;  // the list ended with its "--"
   std::vector<ParsedOption> options;
 
   bool Has(const std::string& name) const;
-  std::string Value(const std::string& name) const;  // the last one given
+  std::string Value(const std::string& name) const;                // the last one given
+  std::vector<std::string> Values(const std::string& name) const;  // every one, in order
 };
 
 // False on a malformed command line; `error` then names the problem.

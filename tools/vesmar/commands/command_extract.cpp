@@ -3,12 +3,15 @@
 // ".bmp4d" or ".bmpA" to GetFileInfo, the position it returns to GetFile.
 // Requests run on worker threads within one shared memory budget. When
 // interrupted, no new request starts, the files being written are removed and
-// the run ends with a partial summary on stderr.
+// the run ends with a partial summary on stderr. Messages and -v's lines come
+// in archive order, whatever order the workers finish in; the output folder is
+// made only when a file is about to be written.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -26,6 +29,8 @@
 #include "run/interruption.h"
 #include "run/memory_budget.h"
 #include "run/memory_settings.h"
+#include "system/native_files.h"
+#include "text/entry_patterns.h"
 #include "text/utf8_paths.h"
 
 namespace vesmar_cli {
@@ -46,18 +51,54 @@ struct Totals {
   std::uint64_t bytes = 0;
 };
 
+// The plan's output folder, made (and swept of stale temporaries) when the
+// first file is about to be written into it, by whichever worker gets there.
+class LazyFolder {
+ public:
+  explicit LazyFolder(std::string path) : path_(std::move(path)) {}
+  bool Ready(std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tried_) {
+      tried_ = true;
+      made_ = EnsureDirectory(path_, error_);
+      if (made_) RemoveStaleTemporaries(path_);
+    }
+    error = error_;
+    return made_;
+  }
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tried_ && !made_;
+  }
+  std::string Error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+  bool tried_ = false;
+  bool made_ = false;
+  std::string error_;
+};
+
 // Where one block goes: a file under the plan's folder, or standard output.
-bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, const Job& job,
-             const std::uint8_t* bytes, std::size_t size, Outcome& outcome) {
+bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, LazyFolder& folder,
+             const Job& job, const std::uint8_t* bytes, std::size_t size, Outcome& outcome) {
   std::string error;
   if (settings.toStdout) {
-    if (!WriteToStdout(bytes, size, error)) {
+    if (!MayGoToStdout(bytes, size, settings.force, error) || !WriteToStdout(bytes, size, error)) {
       outcome.message = error;
       return false;
     }
     outcome.state = Outcome::Written;
     outcome.bytes = size;
     return true;
+  }
+  if (!folder.Ready(error)) {
+    outcome.message = error;
+    return false;
   }
   WriteOutcome written = WriteOutputFile(JoinPath(plan.directory, job.outputName), bytes, size,
                                          settings.overwrite, error);
@@ -74,25 +115,27 @@ bool Deliver(const ExtractSettings& settings, const ArchivePlan& plan, const Job
   return true;
 }
 
-bool DeliverPicture(const ExtractSettings& settings, const ArchivePlan& plan, const Job& job,
-                    const PluginBlock& block, Outcome& outcome) {
+bool DeliverPicture(const ExtractSettings& settings, const ArchivePlan& plan, LazyFolder& folder,
+                    const Job& job, const PluginBlock& block, Outcome& outcome) {
   BmpView view;
   std::string error;
   if (!ParseBmp(block.Bytes(), block.Size(), view, error)) {
     outcome.message = "the plug-in returned an unusable bitmap: " + error;
     return false;
   }
-  if (!settings.png) return Deliver(settings, plan, job, block.Bytes(), view.fileSize, outcome);
+  if (!settings.png) {
+    return Deliver(settings, plan, folder, job, block.Bytes(), view.fileSize, outcome);
+  }
   std::vector<std::uint8_t> png;
   if (!EncodePng(view, png, error)) {
     outcome.message = error;
     return false;
   }
-  return Deliver(settings, plan, job, png.data(), png.size(), outcome);
+  return Deliver(settings, plan, folder, job, png.data(), png.size(), outcome);
 }
 
 Outcome Run(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
-            const Job& job, MemoryBudget& budget) {
+            LazyFolder& folder, const Job& job, MemoryBudget& budget) {
   Outcome outcome;
   if (job.kind == JobKind::Failed) {
     outcome.message = job.message;
@@ -149,9 +192,9 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
     return outcome;
   }
   if (job.bitmap) {
-    DeliverPicture(settings, plan, job, block, outcome);
+    DeliverPicture(settings, plan, folder, job, block, outcome);
   } else {
-    Deliver(settings, plan, job, block.Bytes(), block.Size(), outcome);
+    Deliver(settings, plan, folder, job, block.Bytes(), block.Size(), outcome);
   }
   return outcome;
 }
@@ -159,9 +202,9 @@ Outcome Run(const PluginApi& api, const ExtractSettings& settings, const Archive
 // One job's outcome, whatever goes wrong inside it: an exception (a name the
 // system cannot take, memory) fails this entry, never the run or its threads.
 Outcome RunCaught(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
-                  const Job& job, MemoryBudget& budget) {
+                  LazyFolder& folder, const Job& job, MemoryBudget& budget) {
   try {
-    return Run(api, settings, plan, job, budget);
+    return Run(api, settings, plan, folder, job, budget);
   } catch (const std::bad_alloc&) {
     Outcome failed;
     failed.message = "memory ran out";
@@ -189,10 +232,11 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 std::string SummaryLine(const std::string& archive, const std::string& directory,
                         const Totals& totals, double seconds) {
-  std::string line = PrintableName(archive) + ": wrote " + Plural(totals.written, "file", "files") +
-                     " (" + BytesPhrase(totals.bytes) + ") into " +
-                     (directory.empty() ? "standard output" : PrintableName(directory)) + " in " +
-                     Duration(seconds);
+  std::string line = PrintableName(ShownPath(archive)) + ": wrote " +
+                     Plural(totals.written, "file", "files") + " (" + BytesPhrase(totals.bytes) +
+                     ") into " +
+                     (directory.empty() ? "standard output" : PrintableName(ShownPath(directory))) +
+                     " in " + Duration(seconds);
   if (totals.failed != 0) line += ", " + std::to_string(totals.failed) + " failed";
   if (totals.stopped != 0) {
     line += ", " + Plural(totals.stopped, "entry", "entries") + " not extracted";
@@ -208,9 +252,11 @@ std::string SummaryLine(const std::string& archive, const std::string& directory
 }
 
 // Extracts one planned archive; adds to `totals`. Prints its summary, or when
-// the run was interrupted hands it back in `interrupted` instead.
-void RunPlan(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
-             MemoryBudget& budget, bool last, Totals& totals, std::string& interrupted) {
+// the run was interrupted hands it back in `interrupted` instead. False when
+// the output folder cannot be made (the run then ends; `folderError` says why).
+bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const ArchivePlan& plan,
+             MemoryBudget& budget, bool last, Totals& totals, std::string& interrupted,
+             std::string& folderError) {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<Job>& jobs = plan.jobs;
   std::uint64_t inputBytes = 0;
@@ -221,18 +267,33 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   Progress progress(jobs.size(), inputBytes, !settings.quiet);
   // In a run over several archives every message names its archive too.
   const std::string archive =
-      settings.archives.size() > 1 ? PrintableName(plan.path) + ": " : std::string();
+      settings.archives.size() > 1 ? PrintableName(ShownPath(plan.path)) + ": " : std::string();
+  LazyFolder folder(plan.directory);
+  // Each job's lines wait until those of the jobs before it are out.
+  std::mutex order;
+  std::vector<bool> finished(jobs.size(), false);
+  std::size_t shown = 0;
+  auto show = [&](std::size_t i) {
+    if (folder.Failed()) return;  // said once, by the caller
+    if (outcomes[i].state == Outcome::Failed) {
+      progress.Note("vesmar: " + archive + PrintableName(jobs[i].label) + ": " +
+                    outcomes[i].message);
+    } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
+      progress.Print(PrintableName(ShownPath(JoinPath(plan.directory, jobs[i].outputName))));
+    }
+  };
+  auto finish = [&](std::size_t i) {
+    std::lock_guard<std::mutex> lock(order);
+    finished[i] = true;
+    while (shown < jobs.size() && finished[shown]) show(shown++);
+  };
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t i = next++; i < jobs.size() && !StopRequested(); i = next++) {
-      outcomes[i] = RunCaught(api, settings, plan, jobs[i], budget);
+    for (std::size_t i = next++; i < jobs.size() && !StopRequested() && !folder.Failed();
+         i = next++) {
+      outcomes[i] = RunCaught(api, settings, plan, folder, jobs[i], budget);
       if (outcomes[i].state == Outcome::Stopped) break;
-      if (outcomes[i].state == Outcome::Failed) {
-        progress.Note("vesmar: " + archive + PrintableName(jobs[i].label) + ": " +
-                      outcomes[i].message);
-      } else if (outcomes[i].state == Outcome::Written && settings.verbose && !settings.toStdout) {
-        progress.Print(PrintableName(JoinPath(plan.directory, jobs[i].outputName)));
-      }
+      finish(i);
       progress.Advance(PrintableName(jobs[i].outputName), jobs[i].inputBytes);
     }
     if (last) ReturnFreedMemory();
@@ -242,7 +303,15 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   for (unsigned t = 1; t < threadCount; ++t) threads.emplace_back(worker);
   worker();
   for (std::thread& thread : threads) thread.join();
+  // What an interruption left behind a job that never finished.
+  for (; shown < jobs.size(); ++shown) {
+    if (finished[shown]) show(shown);
+  }
   progress.Finish();
+  if (folder.Failed()) {
+    folderError = folder.Error();
+    return false;
+  }
 
   Totals here;
   for (const Outcome& outcome : outcomes) {
@@ -278,6 +347,7 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   totals.skipped += here.skipped;
   totals.kept += here.kept;
   totals.bytes += here.bytes;
+  return true;
 }
 
 }  // namespace
@@ -285,7 +355,7 @@ void RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
 int RunExtract(const CommandLine& line, const PluginApi& api) {
   ExtractSettings settings;
   std::string error;
-  if (!ParseExtractSettings(line, settings, error)) {
+  if (!ParseExtractSettings(line, api, settings, error)) {
     PrintUsageError(error, "extract");
     return ExitUsage;
   }
@@ -295,12 +365,17 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
   std::size_t unreadable = 0, started = 0;
   std::string interrupted;  // the summary of the archive the interruption cut short
   NameRegistry folders;     // one folder per archive, unique without regard to case
+  const bool several = settings.archives.size() > 1;
+  // Over several archives a pattern fails only when it finds nothing in any.
+  std::vector<bool> matched(settings.patterns.size(), false);
   for (const std::string& archive : settings.archives) {
     if (StopRequested()) break;
     ++started;
     std::string directory = settings.toStdout ? std::string() : settings.directory;
     if (settings.subfolders) {
-      std::string stem = StemOf(PrintableName(archive.substr(archive.find_last_of("/\\") + 1)));
+      std::size_t name = archive.size();
+      while (name > 0 && !IsPathSeparator(archive[name - 1])) --name;
+      std::string stem = StemOf(PrintableName(archive.substr(name)));
       directory = JoinPath(settings.directory, folders.Claim(SafeFileName(stem)));
     }
     ArchivePlan plan;
@@ -309,18 +384,25 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
       ++unreadable;
       continue;
     }
+    for (std::size_t p = 0; p < plan.matched.size(); ++p) {
+      if (plan.matched[p]) matched[p] = true;
+    }
+    if (several) {
+      plan.jobs.erase(std::remove_if(plan.jobs.begin(), plan.jobs.end(),
+                                     [](const Job& job) { return job.unmatched >= 0; }),
+                      plan.jobs.end());
+    }
     if (settings.toStdout && plan.jobs.size() != 1) {
       PrintError(PrintableName(settings.patterns[0]) + ": matches " +
                  std::to_string(plan.jobs.size()) + " entries; standard output takes exactly one");
       return ExitFailed;
     }
-    if (!settings.toStdout && !EnsureDirectory(directory, error)) {
-      PrintError(error);
+    std::string folderError;
+    if (!RunPlan(api, settings, plan, budget, &archive == &settings.archives.back(), totals,
+                 interrupted, folderError)) {
+      PrintError(folderError);
       return ExitFailed;
     }
-    if (!settings.toStdout) RemoveStaleTemporaries(directory);
-    RunPlan(api, settings, plan, budget, &archive == &settings.archives.back(), totals,
-            interrupted);
   }
   if (StopRequested()) {
     RemoveAllTemporaries();
@@ -333,15 +415,33 @@ int RunExtract(const CommandLine& line, const PluginApi& api) {
     PrintError(message);
     return FinishInterrupted();
   }
-  if (settings.archives.size() > 1 && !settings.quiet) {
+  std::size_t unmatched = 0;
+  if (several && unreadable < settings.archives.size()) {
+    const std::size_t read = settings.archives.size() - unreadable;
+    for (std::size_t p = 0; p < settings.patterns.size(); ++p) {
+      if (matched[p]) continue;
+      ++unmatched;
+      const char* what = IsPattern(settings.patterns[p]) ? "no entry matches this pattern"
+                                                         : "no entry has this name";
+      PrintError(PrintableName(settings.patterns[p]) + ": " + what + " in " +
+                 (read == 1 ? std::string("the archive read")
+                            : "any of the " + std::to_string(read) + " archives read"));
+    }
+  }
+  if (several && !settings.quiet) {
     std::printf("total: %s (%s) from %s", Plural(totals.written, "file", "files").c_str(),
                 BytesPhrase(totals.bytes).c_str(),
                 Plural(settings.archives.size() - unreadable, "archive", "archives").c_str());
     if (unreadable != 0) std::printf(", %zu archive(s) not readable", unreadable);
     if (totals.failed != 0) std::printf(", %zu failed", totals.failed);
+    if (unmatched != 0) std::printf(", %s", Plural(unmatched, "pattern", "patterns").c_str());
+    if (unmatched != 0) std::printf(" matched nothing");
+    if (totals.kept != 0) {
+      std::printf(", %s kept", Plural(totals.kept, "existing file", "existing files").c_str());
+    }
     std::printf("\n");
   }
-  return totals.failed == 0 && unreadable == 0 ? ExitOk : ExitFailed;
+  return totals.failed == 0 && unreadable == 0 && unmatched == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace vesmar_cli

@@ -1,19 +1,23 @@
 // vesmar list: the archive's records as the plug-in returns them, with what
 // the host reads of each entry's head (CZ picture size and depth), as a table
 // with a totals line for people or as JSON for scripts. Names are shown
-// decoded to UTF-8; JSON also gives each name's stored bytes in hex.
+// decoded to UTF-8; JSON also gives each name's stored bytes in hex. Several
+// archives are listed one block each, as unzip -l lists them, then a grand
+// total; a pattern that finds nothing in any of them is named on stderr.
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "commands/archive_arguments.h"
 #include "commands/commands.h"
 #include "host/archive_inspection.h"
 #include "host/archive_listing.h"
 #include "host/plugin_calls.h"
 #include "output/output_names.h"
 #include "output/size_text.h"
+#include "system/native_files.h"
 #include "text/entry_patterns.h"
 
 namespace vesmar_cli {
@@ -154,25 +158,29 @@ void PrintText(const std::vector<Row>& rows, const ArchiveInspection* inspection
   }
 }
 
-}  // namespace
+// What the blocks of several archives add up to.
+struct ListTotals {
+  std::size_t archives = 0;  // listed
+  std::size_t entries = 0;
+  std::uint64_t bytes = 0;
+};
 
-int RunList(const CommandLine& line, const PluginApi& api) {
-  if (line.positional.empty()) {
-    PrintUsageError("list needs an ARCHIVE", "list");
-    return ExitUsage;
-  }
-  const std::string& path = line.positional[0];
-  const std::vector<std::string> patterns(line.positional.begin() + 1, line.positional.end());
+// One archive's block: its table with its totals line, or its JSON object.
+// Adds to `grand` and marks in `matched` each pattern that selected an entry.
+// False after the reason it cannot be listed was printed.
+bool ListBlock(const CommandLine& line, const PluginApi& api, const std::string& path,
+               const std::vector<std::string>& patterns, std::vector<bool>& matched,
+               ListTotals& grand) {
   std::vector<EntryRecord> entries;
   std::string error;
   if (!ListArchive(api, path, entries, error)) {
     PrintError(error);
-    return ExitFailed;
+    return false;
   }
   PluginTarget target;
   if (!TargetOf(api, path, target, error)) {
     PrintError(error);
-    return ExitFailed;
+    return false;
   }
   ArchiveInspection inspection;
   const bool inspected =
@@ -180,10 +188,14 @@ int RunList(const CommandLine& line, const PluginApi& api) {
 
   auto selected = [&](const std::string& name) {
     if (patterns.empty()) return true;
-    for (const std::string& pattern : patterns) {
-      if (MatchesPattern(pattern, name) || MatchesPattern(pattern, StemOf(name))) return true;
+    bool any = false;
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+      if (MatchesPattern(patterns[p], name) || MatchesPattern(patterns[p], StemOf(name))) {
+        matched[p] = true;
+        any = true;
+      }
     }
-    return false;
+    return any;
   };
   std::vector<Row> rows;
   std::uint64_t totalBytes = 0;
@@ -215,18 +227,62 @@ int RunList(const CommandLine& line, const PluginApi& api) {
       rows.push_back(row);
     }
   }
-  bool matchedNothing = !patterns.empty() && rows.empty();
   if (line.Has("json")) {
     PrintJson(path, rows, inspected ? &inspection : nullptr, totalBytes, storedCount);
   } else {
     PrintText(rows, inspected ? &inspection : nullptr, totalBytes, storedCount,
               line.Has("human-readable"), offered);
   }
-  if (matchedNothing) {
-    PrintError("no entry matches the pattern(s) given");
-    return ExitFailed;
+  ++grand.archives;
+  grand.entries += storedCount;
+  grand.bytes += totalBytes;
+  return true;
+}
+
+}  // namespace
+
+int RunList(const CommandLine& line, const PluginApi& api) {
+  ArchiveArguments sorted;
+  std::string error;
+  if (!SortArchiveArguments(api, line, "list", sorted, error)) {
+    PrintUsageError(error, "list");
+    return ExitUsage;
   }
-  return ExitOk;
+  const bool several = sorted.archives.size() > 1;
+  const bool json = line.Has("json");
+  std::vector<bool> matched(sorted.patterns.size(), false);
+  ListTotals grand;
+  std::size_t unreadable = 0;
+  for (const std::string& archive : sorted.archives) {
+    if (several && !json) {
+      // As ls names each folder: a blank line between blocks.
+      std::printf("%s%s:\n", &archive == &sorted.archives.front() ? "" : "\n",
+                  PrintableName(ShownPath(archive)).c_str());
+    }
+    std::fflush(stdout);
+    if (!ListBlock(line, api, archive, sorted.patterns, matched, grand)) ++unreadable;
+  }
+  if (several && !json) {
+    const bool human = line.Has("human-readable");
+    std::printf("\ntotal: %zu %s (%s%s) in %zu archive%s\n", grand.entries,
+                grand.entries == 1 ? "entry" : "entries", SizeText(grand.bytes, human).c_str(),
+                human ? "" : " bytes", grand.archives, grand.archives == 1 ? "" : "s");
+  }
+  std::size_t unmatched = 0;
+  if (grand.archives != 0) {
+    for (std::size_t p = 0; p < sorted.patterns.size(); ++p) {
+      if (matched[p]) continue;
+      ++unmatched;
+      std::string message = PrintableName(sorted.patterns[p]) + ": no entry matches this pattern";
+      if (several) {
+        message += grand.archives == 1
+                       ? std::string(" in the archive read")
+                       : " in any of the " + std::to_string(grand.archives) + " archives read";
+      }
+      PrintError(message);
+    }
+  }
+  return unreadable == 0 && unmatched == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace vesmar_cli

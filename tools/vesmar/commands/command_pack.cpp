@@ -42,7 +42,7 @@ bool BeginEntryFile(void* context, const char* fileName) {
   auto& files = *static_cast<UnpackFiles*>(context);
   const std::string path = JoinPath(files.folder, fileName);
   const WriteOutcome begun = BeginOutput(path, OverwriteMode::Keep, files.current, files.error);
-  if (begun == WriteOutcome::Kept) files.error = path + ": exists already";
+  if (begun == WriteOutcome::Kept) files.error = ShownPath(path) + ": exists already";
   return begun == WriteOutcome::Written;
 }
 
@@ -59,7 +59,8 @@ bool EndEntryFile(void* context, bool complete) {
   }
   if (!files.current.open) return false;  // a write failed and removed it
   const WriteOutcome finished = FinishOutput(files.current, files.error);
-  if (finished == WriteOutcome::Kept) files.error = files.current.path + ": exists already";
+  if (finished == WriteOutcome::Kept)
+    files.error = ShownPath(files.current.path) + ": exists already";
   if (finished != WriteOutcome::Written) return false;
   ++files.written;
   return true;
@@ -130,7 +131,7 @@ int RunUnpack(const CommandLine& line) {
   }
   std::error_code code;
   if (std::filesystem::is_directory(PathOf(folder), code) && HoldsFiles(folder)) {
-    PrintError(folder + ": not empty; unpack into a new or empty folder");
+    PrintError(ShownPath(folder) + ": not empty; unpack into a new or empty folder");
     return ExitFailed;
   }
   if (!EnsureDirectory(folder, error)) {
@@ -140,7 +141,7 @@ int RunUnpack(const CommandLine& line) {
   std::string reason;
   vesmar::ScopedFile archive(OpenForReading(archivePath, reason));
   if (!archive.IsOpen()) {
-    PrintError(archivePath + ": cannot be opened: " + reason);
+    PrintError(ShownPath(archivePath) + ": cannot be opened: " + reason);
     return ExitFailed;
   }
   UnpackFiles files;
@@ -176,8 +177,8 @@ int RunUnpack(const CommandLine& line) {
     return ExitFailed;
   }
   if (!line.Has("quiet")) {
-    std::printf("%s: %u entry files and %s\n", PrintableName(folder).c_str(), files.written,
-                vesmar::kPakManifestFileName);
+    std::printf("%s: %u entry files and %s\n", PrintableName(ShownPath(folder)).c_str(),
+                files.written, vesmar::kPakManifestFileName);
   }
   return ExitOk;
 }
@@ -226,7 +227,7 @@ int RunPack(const CommandLine& line) {
         problem.failure <= vesmar::PakWriteFailure::UnsafeFileName) {
       where = " (at byte " + std::to_string(problem.at) + ")";
     }
-    PrintError(manifestPath + ": " + ProblemText(problem, nullptr) + where);
+    PrintError(ShownPath(manifestPath) + ": " + ProblemText(problem, nullptr) + where);
     return ExitFailed;
   }
   if (!CheckSingleOutput(output)) return ExitFailed;

@@ -90,14 +90,14 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     PluginBlock info(api);
     PluginBlock pixels(api);
     const PluginResult why = PluginGetPicture(api, target, info, pixels);
-    PrintError(file + ": not a CZ image the plug-in recognises" +
+    PrintError(ShownPath(file) + ": not a CZ image the plug-in recognises" +
                (why.why.empty() ? std::string() : Explained(why)));
     return ExitFailed;
   }
   if (!toStdout) {
     WriteOutcome allowed = CheckOutputPath(output, mode, error);
     if (allowed == WriteOutcome::Kept) {
-      PrintError(output + ": exists; not replaced (-k)");
+      PrintError(ShownPath(output) + ": exists; not replaced (-k)");
       return ExitFailed;
     }
     if (allowed == WriteOutcome::Failed) {
@@ -109,7 +109,7 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   PluginBlock pixels(api);
   const PluginResult decoded = PluginGetPicture(api, target, info, pixels);
   if (decoded.Failed()) {
-    PrintError(file + ": the plug-in cannot decode this picture" + Explained(decoded));
+    PrintError(ShownPath(file) + ": the plug-in cannot decode this picture" + Explained(decoded));
     return ExitFailed;
   }
   // The pixel block's own size can be rounded up by the allocator; the header knows.
@@ -123,14 +123,14 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
   }
   std::vector<std::uint8_t> bmp;
   if (!BmpFromParts(info.Bytes(), info.Size(), pixels.Bytes(), pixelBytes, bmp, error)) {
-    PrintError(file + ": " + error);
+    PrintError(ShownPath(file) + ": " + error);
     return ExitFailed;
   }
   std::vector<std::uint8_t> bytes;
   if (png) {
     BmpView view;
     if (!ParseBmp(bmp.data(), bmp.size(), view, error) || !EncodePng(view, bytes, error)) {
-      PrintError(file + ": " + error);
+      PrintError(ShownPath(file) + ": " + error);
       return ExitFailed;
     }
   } else {
@@ -141,7 +141,8 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     return FinishInterrupted();
   }
   if (toStdout) {
-    if (!WriteToStdout(bytes.data(), bytes.size(), error)) {
+    if (!MayGoToStdout(bytes.data(), bytes.size(), line.Has("force"), error) ||
+        !WriteToStdout(bytes.data(), bytes.size(), error)) {
       PrintError(error);
       return ExitFailed;
     }
@@ -159,10 +160,11 @@ int RunPicture(const CommandLine& line, const PluginApi& api) {
     return FinishInterrupted();
   }
   if (written != WriteOutcome::Written) {
-    PrintError(written == WriteOutcome::Kept ? output + ": exists; not replaced (-k)" : error);
+    PrintError(written == WriteOutcome::Kept ? ShownPath(output) + ": exists; not replaced (-k)"
+                                             : error);
     return ExitFailed;
   }
-  if (!line.Has("quiet")) std::printf("%s\n", PrintableName(output).c_str());
+  if (!line.Has("quiet")) std::printf("%s\n", PrintableName(ShownPath(output)).c_str());
   return ExitOk;
 }
 
@@ -176,10 +178,10 @@ int RunPictureInfo(const std::string& file) {
   }
   CzSummary cz;
   if (!SummarizeCz(head.data(), length, cz)) {
-    PrintError(file + ": not a CZ picture: " + RecordedReasonText());
+    PrintError(ShownPath(file) + ": not a CZ picture: " + RecordedReasonText());
     return ExitFailed;
   }
-  std::printf("%-12s %s\n", "file", PrintableName(file).c_str());
+  std::printf("%-12s %s\n", "file", PrintableName(ShownPath(file)).c_str());
   std::printf("%-12s CZ%d\n", "format", cz.format);
   std::printf("%-12s %d x %d\n", "size", cz.width, cz.height);
   std::printf("%-12s %d bits per pixel\n", "depth", cz.bitsPerPixel);

@@ -207,11 +207,11 @@ int RunReplace(const CommandLine& line) {
     vesmar::PakParts parts;
     vesmar::PakWriteProblem problem;
     if (!archive.IsOpen()) {
-      PrintError(archivePath + ": cannot be opened: " + reason);
+      PrintError(ShownPath(archivePath) + ": cannot be opened: " + reason);
       return ExitFailed;
     }
     if (!vesmar::ReadPakParts(archive.Get(), parts, problem)) {
-      PrintError(archivePath + ": " + vesmar::PakWriteFailureText(problem.failure));
+      PrintError(ShownPath(archivePath) + ": " + vesmar::PakWriteFailureText(problem.failure));
       return ExitFailed;
     }
     entryCount = static_cast<std::uint32_t>(parts.entries.size());
@@ -219,7 +219,7 @@ int RunReplace(const CommandLine& line) {
       std::string stored;
       if (!StoredNameOf(assignment.name, stored) ||
           !vesmar::FindEntryToReplace(parts, stored, assignment.entryIndex, problem)) {
-        PrintError(archivePath + ": " + assignment.name + ": " +
+        PrintError(ShownPath(archivePath) + ": " + assignment.name + ": " +
                    vesmar::PakWriteFailureText(problem.failure == vesmar::PakWriteFailure::None
                                                    ? vesmar::PakWriteFailure::UnknownEntry
                                                    : problem.failure));

@@ -9,9 +9,11 @@
 #include <set>
 #include <thread>
 
+#include "commands/archive_arguments.h"
 #include "commands/overwrite_option.h"
 #include "output/output_names.h"
 #include "output/size_text.h"
+#include "platform/failure_reason.h"
 #include "plugin/entry_position.h"
 #include "run/memory_budget.h"
 #include "text/entry_patterns.h"
@@ -30,18 +32,6 @@ constexpr const char* kVirtualNames[] = {
     "#tate_1y.bmp4d", "#tate_2y.bmp4d", "#tate_3y.bmp4d",     "#d_002a.bmp4d",   "#r2_30.bmp4d",
     "#fly_04.bmp4d",  "#fly_05.bmp4d",  "#tt_tta_bg02.bmp4d", "#lb_bg001.bmp4d", "#cgkg24h2.bmp4d",
 };
-
-bool EndsWithPak(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".pak";
-}
-
-bool IsExistingFile(const std::string& path) {
-  std::error_code code;
-  return std::filesystem::is_regular_file(PathOf(path), code);
-}
 
 std::string PictureExtension(const ExtractSettings& settings) {
   return settings.png ? ".png" : ".bmp";
@@ -124,6 +114,7 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
   if (!StoredNameOf(name, stored)) {
     job.kind = JobKind::Failed;
     job.message = "not found in the archive (no stored name can hold these characters)";
+    job.unmatched = 0;  // the caller puts in the pattern's index
     return job;
   }
   EntryRecord found;
@@ -131,6 +122,9 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
   if (looked.Failed()) {
     job.kind = JobKind::Failed;
     job.message = "lookup failed" + Explained(looked);
+    if (looked.reason == static_cast<std::int32_t>(vesmar::FailureReason::NoSuchEntry)) {
+      job.unmatched = 0;  // the caller puts in the pattern's index
+    }
     return job;
   }
   const std::uint32_t position = found.position;
@@ -183,25 +177,13 @@ bool SelectedByPatterns(const std::vector<std::string>& patterns, const std::str
 
 }  // namespace
 
-bool ParseExtractSettings(const CommandLine& line, ExtractSettings& settings, std::string& error) {
-  if (line.positional.empty()) {
-    error = "extract needs an ARCHIVE";
-    return false;
-  }
-  // Several existing .pak files, as "*.pak" expands, are all archives.
-  bool allArchives = line.Has("archives");
-  if (!allArchives && line.positional.size() > 1) {
-    allArchives =
-        std::all_of(line.positional.begin(), line.positional.end(),
-                    [](const std::string& p) { return EndsWithPak(p) && IsExistingFile(p); });
-  }
-  if (allArchives) {
-    settings.archives = line.positional;
-    settings.subfolders = true;
-  } else {
-    settings.archives.push_back(line.positional[0]);
-    settings.patterns.assign(line.positional.begin() + 1, line.positional.end());
-  }
+bool ParseExtractSettings(const CommandLine& line, const PluginApi& api, ExtractSettings& settings,
+                          std::string& error) {
+  ArchiveArguments sorted;
+  if (!SortArchiveArguments(api, line, "extract", sorted, error)) return false;
+  settings.archives = sorted.archives;
+  settings.patterns = sorted.patterns;
+  settings.subfolders = sorted.asSet;
   if (line.Has("output")) settings.directory = line.Value("output");
   if (settings.directory.empty()) {
     error = "-o needs a folder (or - for standard output)";
@@ -251,6 +233,7 @@ bool ParseExtractSettings(const CommandLine& line, ExtractSettings& settings, st
   if (!ParseOverwriteMode(line, settings.overwrite, error)) return false;
   settings.quiet = line.Has("quiet") || settings.toStdout;
   settings.verbose = line.Has("verbose");
+  settings.force = line.Has("force");
   return true;
 }
 
@@ -277,9 +260,17 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
       if (job.entry >= 0 && !chosen.insert({job.entry, job.bitmap}).second) return;
       jobs.push_back(std::move(job));
     };
-    for (const std::string& pattern : settings.patterns) {
+    plan.matched.assign(settings.patterns.size(), false);
+    for (std::size_t p = 0; p < settings.patterns.size(); ++p) {
+      const std::string& pattern = settings.patterns[p];
       if (!IsPattern(pattern)) {
-        add(JobForName(api, plan, pattern, settings, names));
+        Job named = JobForName(api, plan, pattern, settings, names);
+        if (named.unmatched >= 0) {
+          named.unmatched = static_cast<std::ptrdiff_t>(p);
+        } else {
+          plan.matched[p] = true;
+        }
+        add(std::move(named));
         continue;
       }
       std::size_t matched = 0;
@@ -304,7 +295,10 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
         none.kind = JobKind::Failed;
         none.label = pattern;
         none.message = "no entry matches this pattern";
+        none.unmatched = static_cast<std::ptrdiff_t>(p);
         jobs.push_back(none);
+      } else {
+        plan.matched[p] = true;
       }
     }
   }

@@ -32,10 +32,13 @@ struct ExtractSettings {
   OverwriteMode overwrite = OverwriteMode::Replace;
   bool quiet = false;
   bool verbose = false;
+  bool force = false;  // binary output to a terminal too
 };
 
 // False with a usage `error` when the command line does not make sense.
-bool ParseExtractSettings(const CommandLine& line, ExtractSettings& settings, std::string& error);
+// The plug-in tells archives from patterns (archive_arguments.h).
+bool ParseExtractSettings(const CommandLine& line, const PluginApi& api, ExtractSettings& settings,
+                          std::string& error);
 
 enum class JobKind {
   Raw,        // GetFile at `position`
@@ -54,9 +57,10 @@ struct Job {
   bool placed = false;         // a picture laid out by its title's rule
   std::ptrdiff_t entry = -1;   // listing index of the stored entry, -1 for none
   std::string outputName;
-  std::string message;           // Failed
-  std::uint64_t estimate = 0;    // bytes the request may hold
-  std::uint64_t inputBytes = 0;  // stored bytes it reads, for the progress line
+  std::string message;            // Failed
+  std::ptrdiff_t unmatched = -1;  // Failed: the pattern (index) that found nothing here
+  std::uint64_t estimate = 0;     // bytes the request may hold
+  std::uint64_t inputBytes = 0;   // stored bytes it reads, for the progress line
 };
 
 struct ArchivePlan {
@@ -67,6 +71,7 @@ struct ArchivePlan {
   ArchiveInspection inspection;
   bool inspected = false;
   std::vector<Job> jobs;
+  std::vector<bool> matched;  // per pattern: whether it found an entry here
 };
 
 // Lists the archive and makes its jobs; false (with `error`) when it cannot be listed.

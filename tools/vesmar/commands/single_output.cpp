@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "host/archive_listing.h"
 #include "run/interruption.h"
+#include "system/native_files.h"
 #include "text/utf8_paths.h"
 
 namespace vesmar_cli {
@@ -24,6 +25,7 @@ bool SingleOutputFromLine(const CommandLine& line, const std::string& fallback, 
     return false;
   }
   out.toStdout = line.Has("to-stdout") || out.path == "-";
+  out.force = line.Has("force");
   if (out.path.empty() && !out.toStdout) {
     if (fallback.empty()) {
       PrintUsageError(line.command + " needs -o OUT", line.command);
@@ -46,7 +48,7 @@ bool CheckSingleOutput(const SingleOutput& output) {
   std::string error;
   const WriteOutcome allowed = CheckOutputPath(output.path, output.mode, error);
   if (allowed == WriteOutcome::Kept) {
-    PrintError(output.path + ": exists; not replaced (-k)");
+    PrintError(ShownPath(output.path) + ": exists; not replaced (-k)");
     return false;
   }
   if (allowed == WriteOutcome::Failed) {
@@ -64,7 +66,8 @@ int WriteSingleOutput(const SingleOutput& output, const std::vector<std::uint8_t
   }
   std::string error;
   if (output.toStdout) {
-    if (!WriteToStdout(bytes.data(), bytes.size(), error)) {
+    if (!MayGoToStdout(bytes.data(), bytes.size(), output.force, error) ||
+        !WriteToStdout(bytes.data(), bytes.size(), error)) {
       PrintError(error);
       return ExitFailed;
     }
@@ -78,15 +81,17 @@ int WriteSingleOutput(const SingleOutput& output, const std::vector<std::uint8_t
   if (StopRequested()) {
     RemoveAllTemporaries();
     PrintError("interrupted by " + InterruptionName() +
-               (written == WriteOutcome::Written ? ": " + output.path + " was written"
+               (written == WriteOutcome::Written ? ": " + ShownPath(output.path) + " was written"
                                                  : ": nothing written"));
     return FinishInterrupted();
   }
   if (written != WriteOutcome::Written) {
-    PrintError(written == WriteOutcome::Kept ? output.path + ": exists; not replaced (-k)" : error);
+    PrintError(written == WriteOutcome::Kept
+                   ? ShownPath(output.path) + ": exists; not replaced (-k)"
+                   : error);
     return ExitFailed;
   }
-  if (!quiet) std::printf("%s\n", PrintableName(output.path).c_str());
+  if (!quiet) std::printf("%s\n", PrintableName(ShownPath(output.path)).c_str());
   return ExitOk;
 }
 
@@ -103,7 +108,8 @@ bool BeginStreamedOutput(const SingleOutput& output, StreamedOutput& streamed, i
     status = FinishInterrupted();
     return false;
   }
-  PrintError(begun == WriteOutcome::Kept ? output.path + ": exists; not replaced (-k)" : error);
+  PrintError(begun == WriteOutcome::Kept ? ShownPath(output.path) + ": exists; not replaced (-k)"
+                                         : error);
   status = ExitFailed;
   return false;
 }
@@ -132,7 +138,7 @@ int EndStreamedOutput(const SingleOutput& output, StreamedOutput& streamed, bool
   if (StopRequested()) {
     RemoveAllTemporaries();
     PrintError("interrupted by " + InterruptionName() +
-               (finished == WriteOutcome::Written ? ": " + output.path + " was written"
+               (finished == WriteOutcome::Written ? ": " + ShownPath(output.path) + " was written"
                                                   : ": nothing written"));
     return FinishInterrupted();
   }
@@ -141,7 +147,7 @@ int EndStreamedOutput(const SingleOutput& output, StreamedOutput& streamed, bool
     return ExitOk;
   }
   if (finished == WriteOutcome::Kept) {
-    PrintError(output.path + ": exists; not replaced (-k)");
+    PrintError(ShownPath(output.path) + ": exists; not replaced (-k)");
   } else if (!error.empty()) {
     PrintError(error);
   } else if (streamed.outcome == WriteOutcome::Failed) {

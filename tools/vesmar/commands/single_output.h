@@ -19,6 +19,7 @@ struct SingleOutput {
   std::string path;  // as given; "dir/name" for the temporary's folder
   bool toStdout = false;
   OverwriteMode mode = OverwriteMode::Replace;
+  bool force = false;  // binary to a terminal too
 };
 
 // From -o/-O, -k and --overwrite; `fallback` is the name used without -o

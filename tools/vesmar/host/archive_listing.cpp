@@ -94,17 +94,17 @@ bool CheckInputFile(const std::string& path, std::string& error) {
   std::error_code code;
   const fs::file_status status = fs::status(PathOf(path), code);
   if (fs::is_directory(status)) {
-    error = path + ": is a directory, not a file";
+    error = ShownPath(path) + ": is a directory, not a file";
     return false;
   }
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    error = path + ": not a regular file";
+    error = ShownPath(path) + ": not a regular file";
     return false;
   }
   std::string reason;
   vesmar::ScopedFile probe(OpenForReading(path, reason));
   if (!probe.IsOpen()) {
-    error = path + ": cannot be opened: " + reason;
+    error = ShownPath(path) + ": cannot be opened: " + reason;
     return false;
   }
   return true;
@@ -117,7 +117,7 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::siz
   std::string reason;
   vesmar::ScopedFile file(OpenForReading(path, reason));
   if (!file.IsOpen()) {
-    error = path + ": cannot be opened: " + reason;
+    error = ShownPath(path) + ": cannot be opened: " + reason;
     return false;
   }
   std::uint32_t total = 0;
@@ -125,7 +125,7 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::siz
     std::uint32_t got = 0;
     if (!vesmar::ReadFileSome(file.Get(), head.data() + total,
                               static_cast<std::uint32_t>(head.size()) - total, got)) {
-      error = path + ": cannot be read: " + LastSystemErrorText();
+      error = ShownPath(path) + ": cannot be read: " + LastSystemErrorText();
       return false;
     }
     if (got == 0) break;
@@ -148,14 +148,25 @@ bool ListArchive(const PluginApi& api, const std::string& path, std::vector<Entr
     // IsSupported only answers yes or no; the listing says why, where it fails.
     std::vector<EntryRecord> none;
     const PluginResult why = PluginListArchive(api, target, none);
-    error = path + ": not an archive the plug-in supports";
+    error = ShownPath(path) + ": not an archive the plug-in supports";
     error += why.why.empty() ? " (it takes *.pak files with a valid header)" : Explained(why);
     return false;
   }
   const PluginResult listed = PluginListArchive(api, target, entries);
   if (!listed.Failed()) return true;
-  error = path + ": the plug-in cannot list this archive" + Explained(listed);
+  error = ShownPath(path) + ": the plug-in cannot list this archive" + Explained(listed);
   return false;
+}
+
+bool IsArchiveFile(const PluginApi& api, const std::string& path) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(PathOf(path), code)) return false;
+  std::vector<std::uint8_t> head;
+  std::size_t length = 0;
+  std::string ignored;
+  PluginTarget target;
+  return ReadHead(path, head, length, ignored) && TargetOf(api, path, target, ignored) &&
+         PluginIsSupported(api, target, head.data()) == 1;
 }
 
 std::string ResultCodeText(std::int32_t code) {

@@ -52,6 +52,10 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::siz
 bool ListArchive(const PluginApi& api, const std::string& path, std::vector<EntryRecord>& entries,
                  std::string& error);
 
+// Whether `path` is an existing regular file the plug-in takes for an archive
+// (IsSupported); for telling archives from patterns on the command line.
+bool IsArchiveFile(const PluginApi& api, const std::string& path);
+
 std::string ResultCodeText(std::int32_t code);  // "result 8, failure"
 
 }  // namespace vesmar_cli

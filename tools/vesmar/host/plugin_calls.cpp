@@ -100,7 +100,8 @@ bool TargetOf(const PluginApi& api, const std::string& path, PluginTarget& targe
   // are not UTF-8 still goes by the ANSI ones, which take bytes.
   target.useWide = api.HasUnicodeExports() && vesmar::Utf8ToUtf16(path, target.wide);
   if (!target.useWide && !target.hasAnsi) {
-    error = path + ": the name cannot be given to the plug-in in this system's code page";
+    error =
+        ShownPath(path) + ": the name cannot be given to the plug-in in this system's code page";
     return false;
   }
   return true;

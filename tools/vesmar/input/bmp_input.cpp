@@ -7,6 +7,7 @@
 
 #include "input/picture_input.h"
 #include "platform/byte_reader.h"
+#include "system/native_files.h"
 
 namespace vesmar_cli {
 
@@ -117,7 +118,7 @@ bool ReadBmpPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   while (size < sizeof head) {
     if (!vesmar::ReadFileSome(file, head + size, static_cast<std::uint32_t>(sizeof head - size),
                               got)) {
-      error = path + ": read error";
+      error = ShownPath(path) + ": read error";
       return false;
     }
     if (got == 0) break;
@@ -126,13 +127,13 @@ bool ReadBmpPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   BmpLayout layout;
   std::string why;
   if (!ParseBmpHeaders(head, size, layout, why)) {
-    error = path + ": " + why;
+    error = ShownPath(path) + ": " + why;
     return false;
   }
   if (!CheckInputSize(path, layout.width, layout.height, error)) return false;
   std::uint64_t at = 0;
   if (!vesmar::SeekFile(file, layout.pixelOffset, vesmar::SeekOrigin::Begin, at)) {
-    error = path + ": read error";
+    error = ShownPath(path) + ": read error";
     return false;
   }
   const std::size_t channels = layout.hasAlpha ? 4 : 3;
@@ -148,7 +149,7 @@ bool ReadBmpPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   for (std::uint32_t i = 0; i < layout.height; ++i) {
     if (!vesmar::ReadFileExact(file, row.data(), layout.stride)) {
       picture = vesmar::CzPicture{};
-      error = path + ": the file ends before its last row";
+      error = ShownPath(path) + ": the file ends before its last row";
       return false;
     }
     const std::size_t y = layout.bottomUp ? layout.height - 1 - i : i;

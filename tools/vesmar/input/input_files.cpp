@@ -13,16 +13,16 @@ bool ReadWholeFile(const std::string& path, std::uint64_t limit, std::vector<std
   std::string reason;
   vesmar::ScopedFile file(OpenForReading(path, reason));
   if (!file.IsOpen()) {
-    error = path + ": cannot be opened: " + reason;
+    error = ShownPath(path) + ": cannot be opened: " + reason;
     return false;
   }
   std::uint64_t size = 0;
   if (!vesmar::GetFileSize64(file.Get(), size)) {
-    error = path + ": cannot be read: " + LastSystemErrorText();
+    error = ShownPath(path) + ": cannot be read: " + LastSystemErrorText();
     return false;
   }
   if (size > limit) {
-    error = path + ": larger than " + std::to_string(limit >> 20) + " MiB; not read";
+    error = ShownPath(path) + ": larger than " + std::to_string(limit >> 20) + " MiB; not read";
     return false;
   }
   bytes.resize(static_cast<std::size_t>(size));
@@ -32,7 +32,7 @@ bool ReadWholeFile(const std::string& path, std::uint64_t limit, std::vector<std
     const auto piece = static_cast<std::uint32_t>(left < kPiece ? left : kPiece);
     if (!vesmar::ReadFileExact(file.Get(), bytes.data() + at, piece)) {
       bytes.clear();
-      error = path + ": read error";
+      error = ShownPath(path) + ": read error";
       return false;
     }
     at += piece;

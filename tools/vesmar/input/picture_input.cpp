@@ -19,12 +19,12 @@ bool CheckInputSize(const std::string& path, std::uint64_t width, std::uint64_t 
                     std::string& error) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
   if (width == 0 || height == 0 || width > kMaxInputSide || height > kMaxInputSide) {
-    error = path + ": " + size + "; a CZ picture is 1 to 19999 pixels wide and high";
+    error = ShownPath(path) + ": " + size + "; a CZ picture is 1 to 19999 pixels wide and high";
     return false;
   }
   if (width * height > kMaxInputPixels) {
-    error = path + ": " + size + " is more than vesmar reads (at most 67,108,864 pixels, " +
-            "as 8192 x 8192)";
+    error = ShownPath(path) + ": " + size +
+            " is more than vesmar reads (at most 67,108,864 pixels, " + "as 8192 x 8192)";
     return false;
   }
   return true;
@@ -35,7 +35,7 @@ bool ReadInputPicture(const std::string& path, vesmar::CzPicture& picture, std::
   std::string reason;
   vesmar::ScopedFile file(OpenForReading(path, reason));
   if (!file.IsOpen()) {
-    error = path + ": cannot be opened: " + reason;
+    error = ShownPath(path) + ": cannot be opened: " + reason;
     return false;
   }
   std::uint8_t signature[8] = {};
@@ -43,14 +43,14 @@ bool ReadInputPicture(const std::string& path, vesmar::CzPicture& picture, std::
   std::uint64_t at = 0;
   if (!vesmar::ReadFileSome(file.Get(), signature, sizeof signature, got) ||
       !vesmar::SeekFile(file.Get(), 0, vesmar::SeekOrigin::Begin, at)) {
-    error = path + ": read error";
+    error = ShownPath(path) + ": read error";
     return false;
   }
   if (LooksLikePng(signature, got)) return ReadPngPicture(file.Get(), path, picture, error);
   if (got >= 2 && signature[0] == 'B' && signature[1] == 'M') {
     return ReadBmpPicture(file.Get(), path, picture, error);
   }
-  error = path + ": neither a PNG nor a BMP picture";
+  error = ShownPath(path) + ": neither a PNG nor a BMP picture";
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/picture_input.h"
+#include "system/native_files.h"
 
 namespace vesmar_cli {
 
@@ -123,7 +124,7 @@ bool ReadPngPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   reading->file = file;
   PngReader reader(*reading);
   if (reader.info == nullptr) {
-    error = path + ": out of memory";
+    error = ShownPath(path) + ": out of memory";
     return false;
   }
   png_set_read_fn(reader.png, reading.get(), ReadFromFile);
@@ -133,14 +134,14 @@ bool ReadPngPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   png_set_chunk_malloc_max(reader.png, kLargestChunk);
   PngShape shape;
   if (!ReadHeader(reader.png, reader.info, shape)) {
-    error = path + ": not a readable PNG (" + reading->message + ")";
+    error = ShownPath(path) + ": not a readable PNG (" + reading->message + ")";
     return false;
   }
   if (!CheckInputSize(path, shape.width, shape.height, error)) return false;
   const std::size_t channels = png_get_channels(reader.png, reader.info);
   const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
   if ((channels != 3 && channels != 4) || rowBytes != shape.width * channels) {
-    error = path + ": the PNG's rows are not 8-bit RGB or RGBA after conversion";
+    error = ShownPath(path) + ": the PNG's rows are not 8-bit RGB or RGBA after conversion";
     return false;
   }
   picture.width = static_cast<std::uint16_t>(shape.width);
@@ -151,7 +152,7 @@ bool ReadPngPicture(vesmar::FileHandle file, const std::string& path, vesmar::Cz
   for (std::size_t y = 0; y < shape.height; ++y) rows[y] = picture.pixels.data() + y * rowBytes;
   if (!ReadRows(reader.png, rows.data())) {
     picture = vesmar::CzPicture{};
-    error = path + ": damaged PNG (" + reading->message + ")";
+    error = ShownPath(path) + ": damaged PNG (" + reading->message + ")";
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 // PNG input in a build without libpng (the Windows cross-build: Debian has no
 // libpng for MinGW): BMP is the picture format such a build takes.
 #include "input/png_input.h"
+#include "system/native_files.h"
 
 namespace vesmar_cli {
 
@@ -11,7 +12,7 @@ bool PngInputAvailable() {
 bool ReadPngPicture(vesmar::FileHandle, const std::string& path, vesmar::CzPicture& picture,
                     std::string& error) {
   picture = vesmar::CzPicture{};
-  error = path + ": PNG input is not available in this build; give a BMP";
+  error = ShownPath(path) + ": PNG input is not available in this build; give a BMP";
   return false;
 }
 

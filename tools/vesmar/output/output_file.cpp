@@ -5,6 +5,7 @@
 // moved into place or removed.
 #include "output/output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "run/interruption.h"
 #include "system/native_files.h"
+#include "system/terminal.h"
 #include "text/utf8_paths.h"
 
 namespace vesmar_cli {
@@ -79,13 +81,13 @@ WriteOutcome CheckOutputPath(const std::string& path, OverwriteMode mode, std::s
   fs::file_status status = fs::symlink_status(PathOf(path), code);
   if (code || !fs::exists(status)) return WriteOutcome::Written;
   if (fs::is_directory(status)) {
-    error = "cannot write " + path + ": a folder of that name is in the way";
+    error = "cannot write " + ShownPath(path) + ": a folder of that name is in the way";
     return WriteOutcome::Failed;
   }
   if (mode == OverwriteMode::Keep) return WriteOutcome::Kept;
   if (mode == OverwriteMode::Replace && fs::is_regular_file(status) &&
       IsReadOnly(status.permissions())) {
-    error = "not replacing " + path + ": it is read-only (--overwrite replaces it)";
+    error = "not replacing " + ShownPath(path) + ": it is read-only (--overwrite replaces it)";
     return WriteOutcome::Failed;
   }
   return WriteOutcome::Written;
@@ -119,7 +121,7 @@ WriteOutcome BeginOutput(const std::string& path, OverwriteMode mode, OutputInPr
   if (created != CreateOutcome::Created) {
     if (StopRequested()) return WriteOutcome::Stopped;
     if (created == CreateOutcome::NameTaken) reason = "no free temporary name";
-    error = "cannot write " + path + ": " + reason;
+    error = "cannot write " + ShownPath(path) + ": " + reason;
     return WriteOutcome::Failed;
   }
   output.path = path;
@@ -140,7 +142,7 @@ WriteOutcome ContinueOutput(OutputInProgress& output, const std::uint8_t* bytes,
     if (!WriteNewFile(output.file, bytes, piece, reason)) {
       // An entry beyond the file-size limit fails and stops the run.
       StopIfFileSizeLimitHit();
-      error = "cannot write " + output.path + ": " + reason;
+      error = "cannot write " + ShownPath(output.path) + ": " + reason;
       AbandonOutput(output);
       return WriteOutcome::Failed;
     }
@@ -153,7 +155,7 @@ WriteOutcome ContinueOutput(OutputInProgress& output, const std::uint8_t* bytes,
 WriteOutcome FinishOutput(OutputInProgress& output, std::string& error) {
   std::string reason;
   if (!FinishNewFile(output.file, reason)) {
-    error = "cannot write " + output.path + ": " + reason;
+    error = "cannot write " + ShownPath(output.path) + ": " + reason;
     AbandonOutput(output);
     return WriteOutcome::Failed;
   }
@@ -169,7 +171,7 @@ WriteOutcome FinishOutput(OutputInProgress& output, std::string& error) {
   }
   AbandonOutput(output);
   if (moved == MoveOutcome::TargetExists) return WriteOutcome::Kept;
-  error = "cannot write " + output.path + ": " + reason;
+  error = "cannot write " + ShownPath(output.path) + ": " + reason;
   return WriteOutcome::Failed;
 }
 
@@ -210,16 +212,26 @@ bool EnsureDirectory(const std::string& directory, std::string& error) {
   const fs::path path = PathOf(directory);
   if (fs::is_directory(path, code)) return true;
   if (fs::exists(fs::symlink_status(path, code))) {
-    error = "cannot use " + directory + " as the output folder: it is not a folder";
+    error = "cannot use " + ShownPath(directory) + " as the output folder: it is not a folder";
     return false;
   }
   fs::create_directories(path, code);
   if (code || !fs::is_directory(path, code)) {
-    error = "cannot create the output folder " + directory + ": " +
+    error = "cannot create the output folder " + ShownPath(directory) + ": " +
             (code ? code.message() : std::string("it is not a folder once made"));
     return false;
   }
   return true;
+}
+
+bool MayGoToStdout(const std::uint8_t* bytes, std::size_t size, bool force, std::string& error) {
+  if (force || !StdoutIsTerminal()) return true;
+  const std::size_t head = std::min<std::size_t>(size, 8192);
+  if (std::find(bytes, bytes + head, std::uint8_t{0}) == bytes + head) return true;
+  error =
+      "binary output can mess up the terminal: redirect it to a file or a pipe, or give "
+      "--force to write it anyway";
+  return false;
 }
 
 bool WriteToStdout(const std::uint8_t* bytes, std::size_t size, std::string& error) {

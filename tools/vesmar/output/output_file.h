@@ -71,6 +71,11 @@ void RemoveStaleTemporaries(const std::string& folder);
 // Creates the output folder (and its parents) when missing.
 bool EnsureDirectory(const std::string& directory, std::string& error);
 
+// Whether these bytes may go to standard output: not when it is a terminal
+// and they hold a zero byte in their first 8 KiB (binary, as curl judges it),
+// unless `force`; `error` then says how to get them.
+bool MayGoToStdout(const std::uint8_t* bytes, std::size_t size, bool force, std::string& error);
+
 // Writes to standard output, switched to binary first; `error` on failure.
 bool WriteToStdout(const std::uint8_t* bytes, std::size_t size, std::string& error);
 

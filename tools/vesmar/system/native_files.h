@@ -70,6 +70,12 @@ void AllowReplacing(const std::string& path);
 // Standard output takes bytes unchanged (Windows: binary mode, no CR added).
 void SetStdoutBinary();
 
+// Whether `c` separates folders in a path: '/' everywhere, '\\' on Windows too.
+bool IsPathSeparator(char c);
+// A path as messages show it, in the system's one separator style: on
+// Windows every '/' becomes '\\'; elsewhere the path is unchanged.
+std::string ShownPath(const std::string& path);
+
 // The archive path in the form the ANSI exports take (the ANSI code page on
 // Windows, the bytes as given on Linux); false when it cannot be expressed.
 bool AnsiPathOf(const std::string& path, std::string& ansi);

@@ -180,6 +180,14 @@ void AllowReplacing(const std::string& /*path*/) {}
 
 void SetStdoutBinary() {}
 
+bool IsPathSeparator(char c) {
+  return c == '/';
+}
+
+std::string ShownPath(const std::string& path) {
+  return path;
+}
+
 bool AnsiPathOf(const std::string& path, std::string& ansi) {
   ansi = path;
   return true;

@@ -211,4 +211,16 @@ bool AnsiPathOf(const std::string& path, std::string& ansi) {
   return !lossy;
 }
 
+bool IsPathSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string ShownPath(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
 }  // namespace vesmar_cli

@@ -6,6 +6,10 @@
 
 namespace vesmar_cli {
 
+bool StdoutIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
 bool StderrIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }

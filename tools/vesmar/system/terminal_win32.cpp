@@ -8,6 +8,12 @@
 
 namespace vesmar_cli {
 
+// A console, not merely a character device: NUL is one too.
+bool StdoutIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 bool StderrIsTerminal() {
   return ::_isatty(::_fileno(stderr)) != 0;
 }
