@@ -22,6 +22,8 @@ constexpr KnownOption kOptions[] = {
     {"list", "json", 0, false},
     {"list", "human-readable", 'h', false},
     {"list", "virtual", 0, false},
+    {"list", "names", '1', false},
+    {"list", "long", 'l', false},
     {"extract", "output", 'o', true},
     {"extract", "to-stdout", 'O', false},
     {"extract", "archives", 'a', false},
