@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "host/virtual_pictures.h"
 
 namespace e2e {
 namespace {
@@ -119,6 +120,29 @@ TEST(ListSize, IsWhatExtractWritesAndLongAddsTheStoredSize) {
     EXPECT_EQ(totals[0], std::to_string(written)) << lines.back();
     EXPECT_EQ(totals[1], std::to_string(stored)) << lines.back();
   }
+}
+
+// The spelling a typed name stands for: any case, with or without an
+// extension; never a name without the '#' or one the plug-in does not offer.
+TEST(VirtualPictureName, StandsForTheListedNameWithOrWithoutItsExtension) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"#d_002a", "#d_002a.bmp4d"},
+      {"#D_002A", "#d_002a.bmp4d"},
+      {"#d_002a.bmp4d", "#d_002a.bmp4d"},
+      {"#d_002a.png", "#d_002a.bmp4d"},
+      {"#Kuro.BMPA", "#kuro.bmp4d"},
+      {"#cgkg24h2", "#cgkg24h2.bmp4d"},
+      {"d_002a", ""},
+      {"#d_002", ""},
+      {"#d_002a.bmp4d.png", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, listed] : cases) {
+    std::string found;
+    EXPECT_EQ(vesmar_cli::VirtualPictureNameFor(typed, found), !listed.empty()) << typed;
+    EXPECT_EQ(found, listed) << typed;
+  }
+  EXPECT_EQ(vesmar_cli::VirtualPictureNames().size(), 15u);
 }
 
 struct ListCase {
