@@ -2,7 +2,8 @@
 # Installs what building and testing need on Debian, only what is missing:
 # compilers and test libraries for the Linux build, clang's sanitizer runtime,
 # MinGW-w64 for the 32-bit .spi and 64-bit .sph plug-ins, GoogleTest sources
-# for the cross-built tests, 32- and 64-bit Wine to run them, and what the
+# for the cross-built tests, 32- and 64-bit Wine to run them, jsonschema for
+# the check of the listing's JSON against its schema, and what the
 # desktop integrations build on and are tested with. Needs root or sudo.
 set -euo pipefail
 
@@ -18,7 +19,7 @@ desktop=(pkgconf libfuse3-dev fuse3 libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin q
          debootstrap)
 packages=("${native[@]}" libbenchmark-dev libpng-dev clang libclang-rt-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine
-          wine32:i386 wine64 "${desktop[@]}")
+          wine32:i386 wine64 python3 python3-jsonschema "${desktop[@]}")
 if [ "${1:-}" = "--native-only" ]; then
   packages=("${native[@]}")
 fi

@@ -193,6 +193,7 @@ void ComposeEntryMemory(const char* archivePath, FileHandle file, const PakIndex
   if (rule.scaleXDen != 0 && rule.scaleYDen != 0) {
     RenderMemory(file, index, entry, rule, entry.size, memory);
   }
+  memory.delivered = mosaic.finished.imageSize != 0 ? mosaic.finished : memory.finished;
   TakeLarger(mosaic, memory);
 }
 
@@ -211,6 +212,7 @@ void VirtualEntryMemory(const char* archivePath, FileHandle file, const PakIndex
                         solid.imageSize)) {
       memory.peak = BlockOf(solid);
       memory.finished = solid;
+      memory.delivered = solid;
     }
     return;
   }

@@ -25,9 +25,11 @@ bool ReadStoredPicture(FileHandle file, const PakIndex& index, std::uint32_t ent
                        StoredPicture& picture);
 
 struct ConversionMemory {
-  std::uint64_t peak = 0;  // most bytes held at once: the bytes read, bitmaps, decode buffers
-  DecodedBitmap finished;  // the bitmap handed over (the larger where two are possible);
-                           // imageSize 0 when none can be made
+  std::uint64_t peak = 0;   // most bytes held at once: the bytes read, bitmaps, decode buffers
+  DecodedBitmap finished;   // the bitmap handed over (the larger where two are possible);
+                            // imageSize 0 when none can be made
+  DecodedBitmap delivered;  // the one handed over when every step succeeds: a mosaic
+                            // whose tiles are all found, else the rule's picture
 };
 
 // What ComposeEntry holds for `entry` named `entryName` (the stored name, or

@@ -94,6 +94,10 @@ std::vector<ConversionCase> Cases() {
                    Plan({Entry("fly01", tile), Entry("fly02", tile), Entry("fly03", tile),
                          Entry("fly04", tile)}),
                    0, kit::VirtualPosition(11), true, false});
+  // A tile missing: the source is converted by its rule instead.
+  cases.push_back({"MosaicWithoutATileFallsBack", "plain.pak",
+                   Plan({Entry("fly01", tile), Entry("fly02", tile), Entry("fly03", tile)}), 0,
+                   kit::VirtualPosition(11), true, false});
   return cases;
 }
 
@@ -140,6 +144,15 @@ TEST_P(ConversionMemoryTest, CoversWhatTheConversionHolds) {
     EXPECT_EQ(vesmar::DibImageSize(out), memory.finished.imageSize);
   } else if (converted) {
     EXPECT_LE(vesmar::DibImageSize(out), memory.finished.imageSize);
+  }
+  // Where two pictures are possible, the one the conversion hands over.
+  if (converted) {
+    EXPECT_EQ(vesmar::DibWidth(out), memory.delivered.width);
+    EXPECT_EQ(vesmar::DibHeight(out), memory.delivered.height);
+    EXPECT_EQ(vesmar::DibBitsPerPixel(out), memory.delivered.bitsPerPixel);
+    EXPECT_EQ(vesmar::DibImageSize(out), memory.delivered.imageSize);
+  } else {
+    EXPECT_EQ(memory.delivered.imageSize, 0u);
   }
   out.block.Reset();
 

@@ -438,7 +438,10 @@ TEST(List, HumanSizesTotalsAndTitle) {
 TEST(List, JsonCarriesPicturesTitleAndVirtualEntries) {
   CliResult r = RunVesmar({"list", "--json", SamplePath("profile0/charcg.pak")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Contains(r.out, "\"title\": {\"profile\": 0, \"kind\": \"charcg\"}")) << r.out;
+  EXPECT_TRUE(Contains(r.out,
+                       "\"title\": {\"profile\": 0, \"kind\": \"charcg\", "
+                       "\"virtualPictures\": [\"#kuro.bmp4d\", \"#siro.bmp4d\", "))
+      << r.out;
   EXPECT_TRUE(Contains(r.out,
                        "\"name\": \"cgak15.CZ1\", \"rawName\": \"6367616b31352e435a31\", "
                        "\"virtual\": false"))
@@ -447,11 +450,18 @@ TEST(List, JsonCarriesPicturesTitleAndVirtualEntries) {
                        "\"picture\": {\"format\": \"CZ1\", \"width\": 120, \"height\": 60, "
                        "\"bitsPerPixel\": 24}"))
       << r.out;
-  EXPECT_TRUE(Contains(r.out,
+  // As in the table, the virtual pictures are rows only with --virtual.
+  EXPECT_FALSE(Contains(r.out, "\"virtual\": true")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "\"totals\": {\"entries\": 5, \"virtualPictures\": 0, ")) << r.out;
+
+  CliResult all = RunVesmar({"list", "--json", "--virtual", SamplePath("profile0/charcg.pak")});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_TRUE(Contains(all.out,
                        "\"name\": \"#kuro.bmp4d\", \"rawName\": \"236b75726f2e626d703464\", "
-                       "\"virtual\": true"))
-      << r.out;
-  EXPECT_TRUE(Contains(r.out, "\"totals\": {\"entries\": 5, ")) << r.out;
+                       "\"virtual\": true, \"size\": 2073654, \"storedSize\": null"))
+      << all.out;
+  EXPECT_TRUE(Contains(all.out, "\"totals\": {\"entries\": 5, \"virtualPictures\": 15, "))
+      << all.out;
 }
 
 TEST(InfoPicture, PrintsTheHeader) {

@@ -69,7 +69,7 @@ TEST(List, JsonNamesNumberedEntriesOfArchivesWithoutNames) {
   for (const char* name : {"00001.CZ0", "00002.CZ1", "00003.CZ4", "00004.ogg", "00005.RIFF"}) {
     EXPECT_TRUE(Contains(r.out, std::string("\"name\": \"") + name + "\"")) << name << r.out;
   }
-  EXPECT_TRUE(Contains(r.out, "\"position\": 4}"));
+  EXPECT_TRUE(Contains(r.out, "\"position\": 4, \"picture\": null}"));
   EXPECT_EQ(r.out.front(), '{');
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows host end to end: vesmar.exe with vesmar.spi under Wine over the
 # sample archives, every entry raw, as .bmpA and as .bmp4d PNG with the virtual
-# entries, and the listings; every output must be byte-identical to the Linux
+# entries, and the listings (JSON with and without the virtual pictures, names
+# alone, the long table); every output must be byte-identical to the Linux
 # build's. Then what only Windows can get wrong: standard output in binary
 # mode, replacing read-only files, folders with spaces and beyond 260
 # characters, Japanese folder and archive names under a Western code page,
@@ -64,7 +65,11 @@ extract_all() {
   shift
   while IFS= read -r archive; do
     rel=${archive%.pak}
-    "$@" list --json "$archive" | tr -d '\r' >"$out/listings/${rel//\//_}.json"
+    listing=$out/listings/${rel//\//_}
+    "$@" list --json "$archive" | tr -d '\r' >"$listing.json"
+    "$@" list --json --virtual "$archive" | tr -d '\r' >"$listing.virtual.json"
+    "$@" list -1 --virtual "$archive" | tr -d '\r' >"$listing.names"
+    "$@" list -l --virtual "$archive" | tr -d '\r' >"$listing.long"
     "$@" extract "$archive" -q -j 4 -o "$out/raw/$rel"
     "$@" extract "$archive" -q -j 4 --as bmpA -o "$out/bmpA/$rel"
     "$@" extract "$archive" -q -j 4 --as bmp4d --png --virtual -o "$out/bmp4d/$rel"
@@ -358,12 +363,14 @@ done
 echo "wine_e2e: archive patterns from cmd are expanded by ${builds[*]}; a folder per archive"
 
 # The failure messages, word for word: the Linux build's table of failing
-# inputs, run against vesmar.exe (the cases that need a user whom permission
-# bits refuse are skipped: Wine runs as the prefix's owner).
+# inputs and its table of list and extract runs (names alone, sizes, virtual
+# pictures asked for without their extension), run against vesmar.exe (the
+# cases that need a user whom permission bits refuse are skipped: Wine runs as
+# the prefix's owner).
 for bin in "${builds[@]}"; do
   VESMAR_E2E_WINE_EXE="$PWD/$bin/vesmar.exe" "$native/tests/e2e/vesmar_e2e" \
-    --gtest_filter='Inputs/FailureMessages.*:Cases/CommandLine.*:CommandLineOrder.*:CommandLineTerminal.*' \
+    --gtest_filter='Inputs/FailureMessages.*:Cases/CommandLine.*:CommandLineOrder.*:CommandLineTerminal.*:Runs/ListAndExtract.*' \
     --gtest_brief=1 >"messages-$bin.log" 2>&1 ||
-    fail "$bin/vesmar.exe words a failure otherwise than the Linux build: $(tail -n 30 "messages-$bin.log")"
+    fail "$bin/vesmar.exe words a failure or a listing otherwise than the Linux build: $(tail -n 30 "messages-$bin.log")"
 done
-echo "wine_e2e: every failure message of ${builds[*]} reads as the Linux build's"
+echo "wine_e2e: every failure message and list run of ${builds[*]} reads as the Linux build's"

@@ -25,6 +25,8 @@ constexpr KnownOption kOptions[] = {
     {"list", "virtual", 0, false},
     {"list", "archives", 'a', false},
     {"list", "pattern", 'p', true},
+    {"list", "names", '1', false},
+    {"list", "long", 'l', false},
     {"extract", "output", 'o', true},
     {"extract", "to-stdout", 'O', false},
     {"extract", "archives", 'a', false},

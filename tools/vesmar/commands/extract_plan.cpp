@@ -11,6 +11,7 @@
 
 #include "commands/archive_arguments.h"
 #include "commands/overwrite_option.h"
+#include "host/virtual_pictures.h"
 #include "output/output_names.h"
 #include "output/size_text.h"
 #include "platform/failure_reason.h"
@@ -118,7 +119,14 @@ Job JobForName(const PluginApi& api, const ArchivePlan& plan, const std::string&
     return job;
   }
   EntryRecord found;
-  const PluginResult looked = PluginLookUp(api, plan.target, stored, found);
+  PluginResult looked = PluginLookUp(api, plan.target, stored, found);
+  // A virtual picture typed without its extension, or with another one: the
+  // plug-in answers only its listed spelling. A stored entry of that name wins.
+  std::string listed;
+  if (looked.Failed() && VirtualPictureNameFor(name, listed)) {
+    const PluginResult retried = PluginLookUp(api, plan.target, listed, found);
+    if (!retried.Failed()) looked = retried;
+  }
   if (looked.Failed()) {
     job.kind = JobKind::Failed;
     job.message = "lookup failed" + Explained(looked);
