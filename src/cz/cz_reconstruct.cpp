@@ -4,27 +4,13 @@
 #include <utility>
 
 #include "cz/cz_pixels.h"
+#include "cz/cz_row_ops.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
 
-// Row helpers over rows that never overlap (the row above ends where the
-// current one starts), so the compiler may process many bytes at once.
-void AddRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<std::uint8_t>(above[i] + row[i]);
-}
-
-void InterleaveRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict colour,
-                   const std::uint8_t* __restrict alpha, std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x) {
-    out[4 * x] = colour[3 * x];
-    out[4 * x + 1] = colour[3 * x + 1];
-    out[4 * x + 2] = colour[3 * x + 2];
-    out[4 * x + 3] = alpha[x];
-  }
-}
-
+// The row above is already reconstructed, so `out` and `above` never overlap.
 void InterleaveAddRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict above,
                       const std::uint8_t* __restrict colour, const std::uint8_t* __restrict alpha,
                       std::size_t width) {
@@ -48,7 +34,7 @@ bool ReconstructRowsInPlace(const CzHeader& header, CzBuffer& rows) {
   for (std::uint32_t y = 0; y < header.height; ++y, current += row) {
     // A band's first row stands as stored; the others add the row above,
     // which is already reconstructed.
-    if (place != 0) AddRow(current, current - row, row);
+    if (place != 0) AddCzRow(current, current - row, row);
     if (++place == band) place = 0;
   }
   return true;
@@ -71,7 +57,7 @@ bool ReconstructPlanes(const CzHeader& header, const std::uint8_t* bytes, std::s
   std::uint32_t place = 0;
   for (std::uint32_t y = 0; y < header.height; ++y) {
     if (place == 0) {
-      InterleaveRow(dst, colour, alpha, width);
+      InterleaveCzRow(dst, colour, alpha, width);
     } else {
       InterleaveAddRow(dst, dst - stride, colour, alpha, width);
     }

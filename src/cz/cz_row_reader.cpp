@@ -8,26 +8,11 @@
 
 #include "cz/cz_decode_memory.h"
 #include "cz/cz_pixels.h"
+#include "cz/cz_row_ops.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
 namespace {
-
-// Rows that never overlap, so the compiler may take many bytes at once.
-void AddInPlace(std::uint8_t* __restrict row, const std::uint8_t* __restrict deltas,
-                std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<std::uint8_t>(row[i] + deltas[i]);
-}
-
-void Interleave(std::uint8_t* __restrict out, const std::uint8_t* __restrict colour,
-                const std::uint8_t* __restrict alpha, std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x) {
-    out[4 * x] = colour[3 * x];
-    out[4 * x + 1] = colour[3 * x + 1];
-    out[4 * x + 2] = colour[3 * x + 2];
-    out[4 * x + 3] = alpha[x];
-  }
-}
 
 void InterleaveAdd(std::uint8_t* __restrict out, const std::uint8_t* __restrict colour,
                    const std::uint8_t* __restrict alpha, std::size_t width) {
@@ -144,7 +129,7 @@ const std::uint8_t* NextCzRow(CzRowReader& reader) {
       // Palette pictures rebuild their indices, the others their pixels.
       std::uint8_t* rebuilt = storedBytes == 1 ? reader.indices : reader.row;
       if (delta) {
-        AddInPlace(rebuilt, deltas, rowSize);
+        AddCzRow(rebuilt, deltas, rowSize);
       } else {
         std::memcpy(rebuilt, deltas, rowSize);
       }
@@ -159,7 +144,7 @@ const std::uint8_t* NextCzRow(CzRowReader& reader) {
       if (delta) {
         InterleaveAdd(reader.row, colour, alpha, width);
       } else {
-        Interleave(reader.row, colour, alpha, width);
+        InterleaveCzRow(reader.row, colour, alpha, width);
       }
       break;
     }
