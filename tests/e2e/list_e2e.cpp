@@ -223,7 +223,7 @@ std::vector<ListCase> Cases() {
        0,
        "{\"schema\": 1,\n \"archive\": \"{samples}/misc/audio.pak\",\n \"title\": null,\n"
        " \"entries\": [\n"
-       "  {\"index\": 0, \"name\": \"voice01.ogg\", \"rawName\": \"766f69636530312e6f6767\", "
+       "  {\"index\": 1, \"name\": \"voice01.ogg\", \"rawName\": \"766f69636530312e6f6767\", "
        "\"virtual\": false, \"size\": 328, \"storedSize\": 343, \"method\": \"OGGP\", "
        "\"methodHex\": \"4f47475000000000\", \"position\": 0, \"picture\": null}\n"
        " ],\n"

@@ -84,7 +84,7 @@ void PrintListingJson(const ArchiveListing& listing) {
         "%s\n  {\"index\": %llu, \"name\": %s, \"rawName\": \"%s\", \"virtual\": %s, "
         "\"size\": %s, \"storedSize\": %s, \"method\": %s, \"methodHex\": \"%s\", "
         "\"position\": %u, \"picture\": %s}",
-        first ? "" : ",", static_cast<unsigned long long>(entry.listIndex),
+        first ? "" : ",", static_cast<unsigned long long>(entry.listIndex) + 1,
         JsonString(entry.fileName).c_str(), HexOf(entry.rawName).c_str(),
         row.isVirtual ? "true" : "false", size.c_str(), stored.c_str(),
         JsonString(MethodText(entry)).c_str(), Hex(entry.method, 8).c_str(), entry.position,
