@@ -27,13 +27,6 @@ namespace {
 constexpr std::uint32_t kPlaced = vesmar::kPlacedBit;
 constexpr std::uint32_t kUnplaced = vesmar::kUnplacedBit;
 
-// The names the plug-in answers without listing them; hosts must know them.
-constexpr const char* kVirtualNames[] = {
-    "#kuro.bmp4d",    "#siro.bmp4d",    "#tate_1.bmp4d",      "#tate_2.bmp4d",   "#tate_3.bmp4d",
-    "#tate_1y.bmp4d", "#tate_2y.bmp4d", "#tate_3y.bmp4d",     "#d_002a.bmp4d",   "#r2_30.bmp4d",
-    "#fly_04.bmp4d",  "#fly_05.bmp4d",  "#tt_tta_bg02.bmp4d", "#lb_bg001.bmp4d", "#cgkg24h2.bmp4d",
-};
-
 std::string PictureExtension(const ExtractSettings& settings) {
   return settings.png ? ".png" : ".bmp";
 }
@@ -294,7 +287,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
         }
       }
       if (settings.virtualEntries) {
-        for (const char* name : kVirtualNames) {
+        for (const std::string& name : VirtualPictureNames()) {
           if (MatchesPattern(pattern, name) || MatchesPattern(pattern, StemOf(name))) ++matched;
         }
       }
@@ -311,7 +304,7 @@ bool PlanArchive(const PluginApi& api, const ExtractSettings& settings, const st
     }
   }
   if (settings.virtualEntries) {
-    for (const char* name : kVirtualNames) {
+    for (const std::string& name : VirtualPictureNames()) {
       if (!settings.patterns.empty() && !SelectedByPatterns(settings.patterns, name)) continue;
       EntryRecord found;
       if (PluginLookUp(api, plan.target, name, found).Failed()) continue;
