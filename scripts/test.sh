@@ -17,8 +17,26 @@ scripts/test-desktop.sh build
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DVESMAR_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The unit binary in one process per shard, not one per test: a sanitized
+# Debug start (its parameter tables built) takes seconds.
+shard_pids=()
+for ((shard = 0; shard < jobs; shard++)); do
+  GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard build-asan/tests/vesmar_tests \
+    --gtest_brief=1 >"build-asan/unit-shard-$shard.log" 2>&1 &
+  shard_pids+=($!)
+done
+shards_failed=0
+for shard in "${!shard_pids[@]}"; do
+  if ! wait "${shard_pids[$shard]}"; then
+    shards_failed=1
+    cat "build-asan/unit-shard-$shard.log"
+  fi
+done
+[ "$shards_failed" -eq 0 ] || { echo "unit tests failed under the sanitizers"; exit 1; }
+echo "unit tests passed under the sanitizers in $jobs shards"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE unit
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # Fuzzing: every libFuzzer target for about a minute from kit-written seeds;
 # any crash, leak, sanitizer report or per-input timeout fails the run.
