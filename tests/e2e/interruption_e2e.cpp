@@ -146,8 +146,9 @@ bool AllHeld(const std::string& dir, const std::vector<std::string>& names) {
   });
 }
 
-// Stops the run while a temporary of its own is open and locked.
-bool StopWhileWriting(const Started& run, const std::string& dir) {
+// Stops the run while a temporary of its own is open; with `locked`, only once
+// every temporary there is also locked (taken just after it is created).
+bool StopWhileWriting(const Started& run, const std::string& dir, bool locked = false) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
     if (Temporaries(dir).empty()) {
@@ -158,7 +159,8 @@ bool StopWhileWriting(const Started& run, const std::string& dir) {
     kill(run.pid, SIGSTOP);
     int status = 0;
     if (waitpid(run.pid, &status, WUNTRACED) != run.pid || !WIFSTOPPED(status)) return false;
-    if (AllHeld(dir, Temporaries(dir))) return true;
+    const std::vector<std::string> temporaries = Temporaries(dir);
+    if (!temporaries.empty() && (!locked || AllHeld(dir, temporaries))) return true;
     kill(run.pid, SIGCONT);  // that file was done or not yet locked; catch the next one
   }
   return false;
@@ -278,7 +280,7 @@ TEST(StaleTemporaries, TheNextRunRemovesThemButNotALiveRunsOwn) {
   ScratchDir scratch;
   const std::string out = scratch / "out";
   Started live = Start({"extract", BigArchive(), "-o", out, "-j", "1"}, scratch / "live.err");
-  ASSERT_TRUE(StopWhileWriting(live, out)) << Slurp(live.errPath);
+  ASSERT_TRUE(StopWhileWriting(live, out, true)) << Slurp(live.errPath);
   const std::vector<std::string> livePart = Temporaries(out);
   ASSERT_EQ(livePart.size(), 1u);
   // Left by runs that were killed: nobody holds them.
