@@ -97,7 +97,7 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
 
 // A BMP: 14-byte file header, an information header of `infoSize` bytes (its
 // masks, if any, at 54), `rows` as stored.
-struct BmpSpec {
+struct BmpLayout {
   std::uint32_t infoSize = 40;
   std::int32_t width = 2;
   std::int32_t height = 2;
@@ -108,28 +108,28 @@ struct BmpSpec {
   std::uint32_t pixelOffset = 0;  // 0: right after the headers
 };
 
-std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec) {
+std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout) {
   std::vector<std::uint8_t> bmp(
-      14 + std::max<std::size_t>(spec.infoSize, 40 + 4 * spec.masks.size()), 0);
+      14 + std::max<std::size_t>(layout.infoSize, 40 + 4 * layout.masks.size()), 0);
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   const std::uint32_t offset =
-      spec.pixelOffset != 0 ? spec.pixelOffset : static_cast<std::uint32_t>(bmp.size());
+      layout.pixelOffset != 0 ? layout.pixelOffset : static_cast<std::uint32_t>(bmp.size());
   bmp[0] = 'B';
   bmp[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(offset + spec.rows.size()));
+  put32(2, static_cast<std::uint32_t>(offset + layout.rows.size()));
   put32(10, offset);
-  put32(14, spec.infoSize);
-  put32(18, static_cast<std::uint32_t>(spec.width));
-  put32(22, static_cast<std::uint32_t>(spec.height));
+  put32(14, layout.infoSize);
+  put32(18, static_cast<std::uint32_t>(layout.width));
+  put32(22, static_cast<std::uint32_t>(layout.height));
   bmp[26] = 1;
-  bmp[28] = static_cast<std::uint8_t>(spec.bits);
-  bmp[29] = static_cast<std::uint8_t>(spec.bits >> 8);
-  put32(30, spec.compression);
-  for (std::size_t i = 0; i < spec.masks.size(); ++i) put32(54 + 4 * i, spec.masks[i]);
+  bmp[28] = static_cast<std::uint8_t>(layout.bits);
+  bmp[29] = static_cast<std::uint8_t>(layout.bits >> 8);
+  put32(30, layout.compression);
+  for (std::size_t i = 0; i < layout.masks.size(); ++i) put32(54 + 4 * i, layout.masks[i]);
   if (offset > bmp.size()) bmp.resize(offset, 0);
-  bmp.insert(bmp.end(), spec.rows.begin(), spec.rows.end());
+  bmp.insert(bmp.end(), layout.rows.begin(), layout.rows.end());
   return bmp;
 }
 
@@ -141,7 +141,7 @@ constexpr std::uint32_t kR = 0x00FF0000, kG = 0x0000FF00, kB = 0x000000FF, kA = 
 
 struct BmpCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   std::uint16_t bitsPerPixel;
   std::vector<std::uint8_t> pixels;  // top-down R, G, B (, A)
 };
@@ -150,7 +150,7 @@ class BmpInput : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpInput, GivesThePixelsTopDown) {
   const BmpCase& c = GetParam();
-  const Read read = ReadBytes(MakeBmp(c.spec));
+  const Read read = ReadBytes(MakeBmp(c.layout));
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.picture.width, 2);
   EXPECT_EQ(read.picture.height, 2);
@@ -207,14 +207,14 @@ std::vector<std::uint8_t> Flipped(std::vector<std::uint8_t> bytes, std::size_t a
 
 std::vector<RefusalCase> Refusals() {
   const std::vector<std::uint8_t> png = kit::MakePng(PngKind::Rgba8, 64, 64, false).png;
-  BmpSpec eightBit{40, 2, 2, 8, 0, {}, kRows24};
-  BmpSpec rle{40, 2, 2, 24, 1, {}, kRows24};
-  BmpSpec swapped{124, 2, 2, 32, 3, {kB, kG, kR, kA}, kRows32};
-  BmpSpec zeroWidth{40, 0, 2, 24, 0, {}, kRows24};
-  BmpSpec lowestHeight{40, 2, INT32_MIN, 24, 0, {}, kRows24};
-  BmpSpec overlapping{40, 2, 2, 24, 0, {}, kRows24, 20};
-  BmpSpec tooWide{40, 20000, 1, 24, 0, {}, kRows24};
-  BmpSpec tooMany{40, 9000, -9000, 24, 0, {}, kRows24};
+  BmpLayout eightBit{40, 2, 2, 8, 0, {}, kRows24};
+  BmpLayout rle{40, 2, 2, 24, 1, {}, kRows24};
+  BmpLayout swapped{124, 2, 2, 32, 3, {kB, kG, kR, kA}, kRows32};
+  BmpLayout zeroWidth{40, 0, 2, 24, 0, {}, kRows24};
+  BmpLayout lowestHeight{40, 2, INT32_MIN, 24, 0, {}, kRows24};
+  BmpLayout overlapping{40, 2, 2, 24, 0, {}, kRows24, 20};
+  BmpLayout tooWide{40, 20000, 1, 24, 0, {}, kRows24};
+  BmpLayout tooMany{40, 9000, -9000, 24, 0, {}, kRows24};
   return {
       {"empty_file", {}, "neither a PNG nor a BMP"},
       {"text_file", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a BMP"},
