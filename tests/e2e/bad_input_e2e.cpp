@@ -21,15 +21,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::vector<std::uint8_t> SmallCz(std::uint8_t shade) {
-  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
-  samples::CzPlacement placement;
-  placement.format = 0;
-  placement.bpp = 24;
-  placement.headerLength = 15;
-  return samples::EncodeCz(picture, placement);
-}
-
 TEST(BadInput, TruncatedArchive) {
   std::vector<std::uint8_t> bytes = ReadFile(SamplePath("profile0/charcg.pak"));
   ScratchDir dir;

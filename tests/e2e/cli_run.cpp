@@ -224,4 +224,13 @@ std::vector<std::uint8_t> ExpectedBmp(int width, int height, int bpp,
   return b;
 }
 
+std::vector<std::uint8_t> SmallCz(std::uint8_t shade) {
+  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
+  samples::CzPlacement placement;
+  placement.format = 0;
+  placement.bpp = 24;
+  placement.headerLength = 15;
+  return samples::EncodeCz(picture, placement);
+}
+
 }  // namespace e2e

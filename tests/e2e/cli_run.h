@@ -70,4 +70,7 @@ Bitmap ReadBmp(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ExpectedBmp(int width, int height, int bpp,
                                       const std::vector<samples::Rgba>& topDown);
 
+// A 4x4 grey CZ0 picture of 24 bits, the smallest entry the tables use.
+std::vector<std::uint8_t> SmallCz(std::uint8_t shade);
+
 }  // namespace e2e

@@ -25,15 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes SmallCz(std::uint8_t shade) {
-  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
-  samples::CzPlacement placement;
-  placement.format = 0;
-  placement.bpp = 24;
-  placement.headerLength = 15;
-  return samples::EncodeCz(picture, placement);
-}
-
 Bytes Pak(std::vector<kit::PakItem> entries) {
   kit::PakPlan plan;
   plan.entries = std::move(entries);

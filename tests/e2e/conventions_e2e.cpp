@@ -24,15 +24,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::vector<std::uint8_t> SmallCz(std::uint8_t shade) {
-  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
-  samples::CzPlacement placement;
-  placement.format = 0;
-  placement.bpp = 24;
-  placement.headerLength = 15;
-  return samples::EncodeCz(picture, placement);
-}
-
 struct SelectCase {
   std::vector<std::string> patterns;
   std::vector<std::string> files;

@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes SmallCz(std::uint8_t shade) {
-  samples::Picture picture = samples::Blank(4, 4, {shade, shade, shade, 255});
-  samples::CzPlacement placement;
-  placement.format = 0;
-  placement.bpp = 24;
-  placement.headerLength = 15;
-  return samples::EncodeCz(picture, placement);
-}
-
 kit::CzImage Image(int format, std::uint16_t width, std::uint16_t height) {
   kit::CzImage image;
   image.format = format;
