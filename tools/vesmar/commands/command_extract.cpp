@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <string>
@@ -288,7 +289,12 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
     while (shown < jobs.size() && finished[shown]) show(shown++);
   };
   std::atomic<std::size_t> next{0};
+  // Workers start once all exist: making a thread maps its stack, which holds
+  // the process's memory map for writing, and every page a running worker
+  // faults in meanwhile (its first buffers, each read into them) waits.
+  std::latch allMade(1);
   auto worker = [&] {
+    allMade.wait();
     for (std::size_t i = next++; i < jobs.size() && !StopRequested() && !folder.Failed();
          i = next++) {
       outcomes[i] = RunCaught(api, settings, plan, folder, jobs[i], budget);
@@ -301,6 +307,7 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   unsigned threadCount = std::min<unsigned>(settings.jobs, static_cast<unsigned>(jobs.size()));
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < threadCount; ++t) threads.emplace_back(worker);
+  allMade.count_down();
   worker();
   for (std::thread& thread : threads) thread.join();
   // What an interruption left behind a job that never finished.
