@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <latch>
 #include <mutex>
 #include <new>
 #include <string>
@@ -292,9 +291,12 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   // Workers start once all exist: making a thread maps its stack, which holds
   // the process's memory map for writing, and every page a running worker
   // faults in meanwhile (its first buffers, each read into them) waits.
-  std::latch allMade(1);
+  // A lock the making thread holds: std::latch, built by MinGW, left its
+  // waiters asleep under Wine.
+  std::mutex making;
+  std::unique_lock<std::mutex> allMade(making);
   auto worker = [&] {
-    allMade.wait();
+    { std::lock_guard<std::mutex> started(making); }
     for (std::size_t i = next++; i < jobs.size() && !StopRequested() && !folder.Failed();
          i = next++) {
       outcomes[i] = RunCaught(api, settings, plan, folder, jobs[i], budget);
@@ -307,7 +309,7 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   unsigned threadCount = std::min<unsigned>(settings.jobs, static_cast<unsigned>(jobs.size()));
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < threadCount; ++t) threads.emplace_back(worker);
-  allMade.count_down();
+  allMade.unlock();
   worker();
   for (std::thread& thread : threads) thread.join();
   // What an interruption left behind a job that never finished.
