@@ -2,7 +2,7 @@
 // go to the virtual branch, conversion bits to the composition pipeline;
 // everything else is extracted raw, with an "OGGPAK" wrapper removed.
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "bitmap/dib.h"
 #include "composite/compose_entry.h"
@@ -36,13 +36,15 @@ bool ConvertEntry(const char* source, FileHandle file, const PakIndex& index, st
   const std::uint64_t offset = PakEntryOffset(index, i);
   // Before allocating for it.
   if (!RangeInFile(offset, size, fileSize)) return FailWith(FailureReason::EntryPastEnd);
-  std::vector<std::uint8_t> bytes(size);
-  if (!ReadAtOffset(file, offset, bytes.data(), size)) return FailWith(FailureReason::CannotRead);
+  // Not cleared first: the read fills every byte, and clearing would touch
+  // the whole block once more.
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  if (!ReadAtOffset(file, offset, bytes.get(), size)) return FailWith(FailureReason::CannotRead);
 
   char number[12];
   const char* name = RequestNameOf(index, i, number);
   Dib dib;
-  if (!ComposeEntry(source, file, index, bytes.data(), size, name, position, dib)) return false;
+  if (!ComposeEntry(source, file, index, bytes.get(), size, name, position, dib)) return false;
   return TakePicture(dib, out);
 }
 

@@ -288,7 +288,15 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
     while (shown < jobs.size() && finished[shown]) show(shown++);
   };
   std::atomic<std::size_t> next{0};
+  // Workers start once all exist: making a thread maps its stack, which holds
+  // the process's memory map for writing, and every page a running worker
+  // faults in meanwhile (its first buffers, each read into them) waits.
+  // A lock the making thread holds: std::latch, built by MinGW, left its
+  // waiters asleep under Wine.
+  std::mutex making;
+  std::unique_lock<std::mutex> allMade(making);
   auto worker = [&] {
+    { std::lock_guard<std::mutex> started(making); }
     for (std::size_t i = next++; i < jobs.size() && !StopRequested() && !folder.Failed();
          i = next++) {
       outcomes[i] = RunCaught(api, settings, plan, folder, jobs[i], budget);
@@ -301,6 +309,7 @@ bool RunPlan(const PluginApi& api, const ExtractSettings& settings, const Archiv
   unsigned threadCount = std::min<unsigned>(settings.jobs, static_cast<unsigned>(jobs.size()));
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < threadCount; ++t) threads.emplace_back(worker);
+  allMade.unlock();
   worker();
   for (std::thread& thread : threads) thread.join();
   // What an interruption left behind a job that never finished.

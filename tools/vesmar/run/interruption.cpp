@@ -1,13 +1,16 @@
-// The stop request and the registry of temporary files. One lock covers
-// creating, recording, moving and removing a temporary, so a forced exit that
-// takes the lock sees every temporary that exists and no new one appears.
+// The stop request and the registry of temporary files. Creating, moving
+// and removing a temporary each hold the registry's gate shared, so workers
+// do them side by side (a move that replaces a file frees that file's pages,
+// which must not wait for every other worker's move); a forced exit takes the
+// gate alone, so it sees every temporary that exists and no new one appears.
 // The state is never destroyed: a signal may arrive while the process exits.
 #include "run/interruption.h"
 
 #include <algorithm>
 #include <atomic>
+#include <list>
 #include <mutex>
-#include <vector>
+#include <shared_mutex>
 
 namespace vesmar_cli {
 
@@ -15,8 +18,11 @@ namespace {
 
 struct RunState {
   std::atomic<int> cause{0};  // what stopped the run; 0 while running
-  std::mutex mutex;           // guards `temporaries` and every change to those files
-  std::vector<std::string> temporaries;
+  std::shared_mutex gate;     // shared: a change to the files; alone: the forced exit
+  std::mutex listMutex;       // guards `temporaries`
+  // A list: a file's place is taken before the file exists and filled in
+  // after, with nothing that can throw in between.
+  std::list<std::string> temporaries;
 };
 
 RunState& State() {
@@ -24,9 +30,10 @@ RunState& State() {
   return *state;
 }
 
-void Forget(std::vector<std::string>& list, const std::string& path) {
-  auto found = std::find(list.begin(), list.end(), path);
-  if (found != list.end()) list.erase(found);
+void Forget(RunState& state, const std::string& path) {
+  std::lock_guard<std::mutex> lock(state.listMutex);
+  auto found = std::find(state.temporaries.begin(), state.temporaries.end(), path);
+  if (found != state.temporaries.end()) state.temporaries.erase(found);
 }
 
 }  // namespace
@@ -46,45 +53,50 @@ bool StopRequested() {
 
 CreateOutcome CreateTemporary(const std::string& path, NewFile& file, std::string& reason) {
   RunState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::shared_lock<std::shared_mutex> gate(state.gate);
   if (StopRequested()) {
     reason = "interrupted";
     return CreateOutcome::Failed;
   }
-  // Nothing may throw between creating the file and recording it.
+  std::list<std::string> slot(1);  // allocated before the file exists
   std::string recorded = path;
-  state.temporaries.reserve(state.temporaries.size() + 1);
-  CreateOutcome created = CreateNewFile(path, file, reason);
-  if (created == CreateOutcome::Created) state.temporaries.push_back(std::move(recorded));
+  const CreateOutcome created = CreateNewFile(path, file, reason);
+  if (created == CreateOutcome::Created) {
+    slot.front() = std::move(recorded);
+    std::lock_guard<std::mutex> lock(state.listMutex);
+    state.temporaries.splice(state.temporaries.end(), slot);
+  }
   return created;
 }
 
 MoveOutcome CommitTemporary(const std::string& temporary, const std::string& to, bool replace,
                             std::string& reason) {
   RunState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  MoveOutcome moved = MoveIntoPlace(temporary, to, replace, reason);
-  if (moved == MoveOutcome::Moved) Forget(state.temporaries, temporary);
+  std::shared_lock<std::shared_mutex> gate(state.gate);
+  const MoveOutcome moved = MoveIntoPlace(temporary, to, replace, reason);
+  if (moved == MoveOutcome::Moved) Forget(state, temporary);
   return moved;
 }
 
 void DiscardTemporary(const std::string& temporary) {
   RunState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::shared_lock<std::shared_mutex> gate(state.gate);
   RemoveFileQuietly(temporary);
-  Forget(state.temporaries, temporary);
+  Forget(state, temporary);
 }
 
 void RemoveAllTemporaries() {
   RunState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::unique_lock<std::shared_mutex> gate(state.gate);
+  std::lock_guard<std::mutex> lock(state.listMutex);
   for (const std::string& path : state.temporaries) RemoveFileQuietly(path);
   state.temporaries.clear();
 }
 
 void RemoveAllTemporariesForExit() {
   RunState& state = State();
-  state.mutex.lock();  // held until the process ends
+  state.gate.lock();  // held until the process ends
+  std::lock_guard<std::mutex> lock(state.listMutex);
   for (const std::string& path : state.temporaries) RemoveFileQuietly(path);
 }
 
