@@ -18,15 +18,26 @@ namespace {
 struct CompositeRing {
   CzBuffer rows;
   std::size_t stride = 0;
+  std::int32_t width = 0;
+  std::size_t used = 0;     // the pixels' bytes of a row, before its padding
   std::int32_t built = -1;  // the lowest row built so far
   std::uint8_t* Row(std::int32_t y) const {
     return rows.bytes.get() + static_cast<std::size_t>(y & 1) * stride;
   }
 };
 
+// Cleared where the base leaves it uncovered (only the padding where it
+// covers the whole row), the base copied, the differential blended.
 void BuildRow(CzRowDraw& base, CzRowDraw& entry, CompositeRing& ring, std::int32_t y) {
   std::uint8_t* row = ring.Row(y);
-  std::memset(row, 0, ring.stride);
+  const UnscaledRect& covered = base.rect;
+  const bool wholeRow = covered.dstX == 0 && covered.w == ring.width && y >= covered.dstY &&
+                        y - covered.dstY < covered.h;
+  if (wholeRow) {
+    std::memset(row + ring.used, 0, ring.stride - ring.used);
+  } else {
+    std::memset(row, 0, ring.stride);
+  }
   DrawCzRowOnto(base, y, row);
   DrawCzRowOnto(entry, y, row);
   ring.built = y;
@@ -83,6 +94,8 @@ InStepRender Render(const std::uint8_t* baseBytes, std::size_t baseSize,
 
   CompositeRing ring;
   ring.stride = static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(width), bits));
+  ring.width = width;
+  ring.used = static_cast<std::size_t>(width) * (bits / 8u);
   if (!AllocateCzBuffer(2 * std::uint64_t{ring.stride}, false, ring.rows)) {
     return InStepRender::Failed;
   }
