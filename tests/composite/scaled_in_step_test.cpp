@@ -75,6 +75,7 @@ struct InStepCase {
   std::int32_t offsetX = 0, offsetY = 0;
   std::int16_t depth = 0;
   const char* variant = "";
+  bool fails = false;  // both routes fail on it
 };
 
 Picture Of(int format, std::uint16_t bpp, std::uint32_t seed = 1) {
@@ -138,8 +139,13 @@ std::vector<InStepCase> Cases() {
       {"base_past_its_bounds", Bounded(At(Of(3, 32, 2), 30, 20, 40, 30), 60, 45), diff},
       {"depth_override_24", cz3, diff},
       {"depth_override_32", Of(3, 24), diff},
-      // Failures: the same reason either way, and no picture.
+  };
+  cases[10].depth = 24;
+  cases[11].depth = 32;
+  // Failures: the same reason either way, and no picture.
+  const InStepCase failing[] = {
       {"differential_off_the_base", cz3, At(Of(3, 32, 9), 60, 0, 10, 10)},
+      OnCanvas({"canvas_wider_than_a_bitmap_can_be", cz3, diff}, 20001, 34),
       {"differential_below_the_base", cz3, At(Of(3, 32, 9), 0, 45, 10, 10)},
       {"base_cut_short", Cut(cz3, 40), diff},
       {"differential_cut_short", cz3, Cut(diff, 25)},
@@ -148,8 +154,10 @@ std::vector<InStepCase> Cases() {
       {"base_cz2", Of(2, 32), diff},
       {"base_cz0_cut_short", Cut(Of(0, 24), 9), diff},
   };
-  cases[10].depth = 24;
-  cases[11].depth = 32;
+  for (InStepCase c : failing) {
+    c.fails = true;
+    cases.push_back(c);
+  }
   const InStepCase plain{"", cz3, diff};
   const struct {
     const char* name;
@@ -213,6 +221,7 @@ TEST_P(ScaledInStep, GivesTheBytesOfTheWholeComposite) {
   const InStepRender rendered =
       RenderScaledInStep(base.data(), base.size(), entry.data(), entry.size(), rule, inStep);
   ASSERT_NE(rendered, InStepRender::NotInStep);
+  EXPECT_EQ(made, !c.fails);
   EXPECT_EQ(rendered == InStepRender::Rendered, made);
   EXPECT_EQ(RecordedFailure(), wholeReason);
   if (!made) {
@@ -227,26 +236,6 @@ TEST_P(ScaledInStep, GivesTheBytesOfTheWholeComposite) {
   EXPECT_EQ(std::memcmp(inStep.block.Bytes(), whole.block.Bytes(),
                         kDibPixelOffset + std::size_t{DibImageSize(whole)}),
             0);
-}
-
-// The table holds both outcomes, so a route that always failed would not pass.
-TEST(ScaledInStepTable, HoldsPicturesAndFailures) {
-  int made = 0, failed = 0;
-  for (const InStepCase& c : Cases()) {
-    const Bytes base = Write(c.base), entry = Write(c.entry);
-    CompositionRule rule;
-    rule.scaleXNum = c.scaleXNum;
-    rule.scaleXDen = c.scaleXDen;
-    rule.scaleYNum = c.scaleYNum;
-    rule.scaleYDen = c.scaleYDen;
-    rule.canvasWidth = c.canvasWidth;
-    rule.canvasHeight = c.canvasHeight;
-    Dib out;
-    (RenderScaledWhole(base.data(), base.size(), entry.data(), entry.size(), rule, out) ? made
-                                                                                        : failed)++;
-  }
-  EXPECT_GT(made, 20);
-  EXPECT_GE(failed, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ScaledInStep, testing::ValuesIn(Cases()),
