@@ -43,8 +43,9 @@ void BuildRow(CzRowDraw& base, CzRowDraw& entry, CompositeRing& ring, std::int32
   ring.built = y;
 }
 
-// The canvas's rows from the top: the composite rows each reads lie lower
-// from row to row, and the upper of the two is always the one above.
+// The canvas's rows from the top: the two composite rows each reads are
+// never above the last one's, and the upper of them is the row just above
+// the lower (the lower itself at the top), so the ring holds both.
 void Resample(const ScaleJob& job, std::int32_t height, ScaleRowFunction scaleRow, CzRowDraw& base,
               CzRowDraw& entry, CompositeRing& ring) {
   for (std::int32_t row = job.lastRow; row >= job.firstRow; --row) {
