@@ -10,44 +10,43 @@
 namespace vesmar {
 namespace {
 
-// SrcBytes and DstBytes are 3 or 4.
+// One destination row; SrcBytes and DstBytes are 3 or 4.
 template <int SrcBytes, int DstBytes>
-void ScaleRows(const ScaleJob& job) {
+void ScaleRow(const ScaleJob& job, const std::uint8_t* near, const std::uint8_t* far,
+              std::int32_t fy, std::uint8_t* out) {
   // Locals, not job fields: byte stores may alias anything, so fields read in
   // the loop would be reloaded after every store.
-  const std::int32_t left = job.left, right = job.right, stepX = job.stepX, startU = job.startU;
-  const std::int32_t srcWidth = job.srcWidth, srcHeight = job.srcHeight;
-  const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
-  const std::uint8_t* source = job.srcPixels + static_cast<std::size_t>(job.srcX) * SrcBytes;
-  std::int32_t v = job.startV;
-  for (std::int32_t row = job.firstRow; row <= job.lastRow; ++row, v += job.stepY) {
-    const std::int32_t r = v >> 8;
-    const std::int32_t fy = v & 0xFF;
-    const std::int32_t r2 = r + 1 < srcHeight ? r + 1 : r;
-    const std::uint8_t* near = source + static_cast<std::size_t>(job.srcY + r) * srcStride;
-    const std::uint8_t* far = source + static_cast<std::size_t>(job.srcY + r2) * srcStride;
-    std::uint8_t* out = job.dstPixels + static_cast<std::size_t>(row) * dstStride +
-                        static_cast<std::size_t>(left) * DstBytes;
-    std::int32_t u = startU;
-    for (std::int32_t x = left; x < right; ++x, u += stepX, out += DstBytes) {
-      ScalePixel<SrcBytes, DstBytes>(near, far, u, srcWidth, fy, out);
-    }
+  const std::int32_t left = job.left, right = job.right, stepX = job.stepX;
+  const std::int32_t srcWidth = job.srcWidth;
+  near += static_cast<std::size_t>(job.srcX) * SrcBytes;
+  far += static_cast<std::size_t>(job.srcX) * SrcBytes;
+  out += static_cast<std::size_t>(left) * DstBytes;
+  std::int32_t u = job.startU;
+  for (std::int32_t x = left; x < right; ++x, u += stepX, out += DstBytes) {
+    ScalePixel<SrcBytes, DstBytes>(near, far, u, srcWidth, fy, out);
   }
 }
 
 }  // namespace
 
-bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t srcX,
-                     std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight,
-                     std::int32_t dstX, std::int32_t dstY, std::int32_t dstWidth,
-                     std::int32_t dstHeight, ScaleJob& job) {
+void ScaleJobRows(const ScaleJob& job, ScaleRowFunction scaleRow) {
+  for (std::int32_t row = job.firstRow; row <= job.lastRow; ++row) {
+    const ScaleRowSource source = ScaleRowSourceOf(job, row);
+    scaleRow(job, job.srcPixels + static_cast<std::size_t>(source.near) * job.srcStride,
+             job.srcPixels + static_cast<std::size_t>(source.far) * job.srcStride, source.fy,
+             job.dstPixels + static_cast<std::size_t>(row) * job.dstStride);
+  }
+}
+
+bool PrepareScaleJobFor(std::int32_t srcPictureWidth, std::int32_t srcPictureHeight,
+                        std::uint16_t srcBits, const Dib& destination, std::int32_t srcX,
+                        std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight,
+                        std::int32_t dstX, std::int32_t dstY, std::int32_t dstWidth,
+                        std::int32_t dstHeight, ScaleJob& job) {
   job = ScaleJob{};
-  if (!DibLayoutFits(source) || !DibLayoutFits(destination)) return false;
-  const std::uint16_t srcBits = DibBitsPerPixel(source);
+  if (!DibLayoutFits(destination)) return false;
   const std::uint16_t dstBits = DibBitsPerPixel(destination);
   if (!IsDibDepth(srcBits) || !IsDibDepth(dstBits)) return false;
-  const std::int32_t srcPictureWidth = DibWidth(source);
-  const std::int32_t srcPictureHeight = DibHeight(source);
   const std::int32_t dstPictureWidth = DibWidth(destination);
   const std::int32_t dstPictureHeight = DibHeight(destination);
   if (srcPictureWidth <= 0 || srcPictureHeight <= 0 || dstPictureWidth <= 0 ||
@@ -78,9 +77,6 @@ bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t src
     return false;
   }
 
-  job.srcPixels = DibPixels(source);
-  job.srcStride =
-      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits));
   job.srcX = srcX;
   job.srcY = srcY;
   job.srcWidth = srcWidth;
@@ -100,9 +96,46 @@ bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t src
   return true;
 }
 
-void ScaleRows44Plain(const ScaleJob& job) {
-  ScaleRows<4, 4>(job);
+bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t srcX,
+                     std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight,
+                     std::int32_t dstX, std::int32_t dstY, std::int32_t dstWidth,
+                     std::int32_t dstHeight, ScaleJob& job) {
+  job = ScaleJob{};
+  if (!DibLayoutFits(source)) return false;
+  const std::uint16_t srcBits = DibBitsPerPixel(source);
+  const std::int32_t srcPictureWidth = DibWidth(source);
+  if (!PrepareScaleJobFor(srcPictureWidth, DibHeight(source), srcBits, destination, srcX, srcY,
+                          srcWidth, srcHeight, dstX, dstY, dstWidth, dstHeight, job)) {
+    return false;
+  }
+  job.srcPixels = DibPixels(source);
+  job.srcStride =
+      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits));
+  return true;
 }
+
+ScaleRowFunction ScaleRowFunctionFor(std::uint16_t srcBits, std::uint16_t dstBits) {
+  if (srcBits == 24 && dstBits == 24) return ScaleRow<3, 3>;
+  if (srcBits == 24 && dstBits == 32) return ScaleRow<3, 4>;
+  if (srcBits == 32 && dstBits == 24) return ScaleRow<4, 3>;
+  if (srcBits == 32 && dstBits == 32) {
+#if VESMAR_SSE2_CODE
+    if (HasSse2()) return ScaleRow44Sse2;
+#endif
+    return ScaleRow<4, 4>;
+  }
+  return nullptr;
+}
+
+void ScaleRows44Plain(const ScaleJob& job) {
+  ScaleJobRows(job, ScaleRow<4, 4>);
+}
+
+#if VESMAR_SSE2_CODE
+void ScaleRows44Sse2(const ScaleJob& job) {
+  ScaleJobRows(job, ScaleRow44Sse2);
+}
+#endif
 
 bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, std::int32_t srcY,
                       std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t dstX,
@@ -112,20 +145,7 @@ bool ScaleDibBilinear(const Dib& source, Dib& destination, std::int32_t srcX, st
                        dstHeight, job)) {
     return false;
   }
-  const std::uint16_t srcBits = DibBitsPerPixel(source);
-  const std::uint16_t dstBits = DibBitsPerPixel(destination);
-  if (srcBits == 24 && dstBits == 24) ScaleRows<3, 3>(job);
-  if (srcBits == 24 && dstBits == 32) ScaleRows<3, 4>(job);
-  if (srcBits == 32 && dstBits == 24) ScaleRows<4, 3>(job);
-  if (srcBits == 32 && dstBits == 32) {
-#if VESMAR_SSE2_CODE
-    if (HasSse2()) {
-      ScaleRows44Sse2(job);
-      return true;
-    }
-#endif
-    ScaleRows44Plain(job);
-  }
+  ScaleJobRows(job, ScaleRowFunctionFor(DibBitsPerPixel(source), DibBitsPerPixel(destination)));
   return true;
 }
 

@@ -2,7 +2,8 @@
 // lanes. A step from a to b by w/256 is written a * (256 - w) + b * w, then
 // >> 8: the same as a + (((b - a) * w) >> 8) with its rounding down, and never
 // above 255 * 256, so it fits a lane. Pixels whose right-hand neighbour would
-// lie past the source rectangle take the plain path.
+// lie past the source rectangle take the plain path. ScaleRows44Sse2 walks
+// the rows with this one (scale_dib_bilinear.cpp).
 #include "bitmap/scale_rows.h"
 
 #if VESMAR_SSE2_CODE
@@ -31,39 +32,32 @@ VESMAR_SSE2_TARGET inline __m128i Weights(std::int32_t w) {
 
 }  // namespace
 
-VESMAR_SSE2_TARGET void ScaleRows44Sse2(const ScaleJob& job) {
-  const std::int32_t left = job.left, right = job.right, stepX = job.stepX, startU = job.startU;
-  const std::int32_t srcWidth = job.srcWidth, srcHeight = job.srcHeight;
-  const std::size_t srcStride = job.srcStride, dstStride = job.dstStride;
-  const std::uint8_t* source = job.srcPixels + static_cast<std::size_t>(job.srcX) * 4;
-  std::int32_t v = job.startV;
-  for (std::int32_t row = job.firstRow; row <= job.lastRow; ++row, v += job.stepY) {
-    const std::int32_t r = v >> 8;
-    const std::int32_t fy = v & 0xFF;
-    const std::int32_t r2 = r + 1 < srcHeight ? r + 1 : r;
-    const std::uint8_t* near = source + static_cast<std::size_t>(job.srcY + r) * srcStride;
-    const std::uint8_t* far = source + static_cast<std::size_t>(job.srcY + r2) * srcStride;
-    std::uint8_t* out = job.dstPixels + static_cast<std::size_t>(row) * dstStride +
-                        static_cast<std::size_t>(left) * 4;
-    const __m128i nearWeight = _mm_set1_epi16(static_cast<short>(256 - fy));
-    const __m128i farWeight = _mm_set1_epi16(static_cast<short>(fy));
-    std::int32_t u = startU;
-    std::int32_t x = left;
-    for (; x + 2 <= right; x += 2, u += 2 * stepX, out += 8) {
-      const std::int32_t u1 = u + stepX;
-      const std::int32_t c0 = u >> 8, c1 = u1 >> 8;
-      if (c1 + 1 >= srcWidth) break;  // the accumulator only grows: the rest is plain
-      const __m128i w0 = Weights(u & 0xFF), w1 = Weights(u1 & 0xFF);
-      const __m128i low =
-          _mm_unpacklo_epi64(Step(LoadPair(near, c0), w0), Step(LoadPair(near, c1), w1));
-      const __m128i high =
-          _mm_unpacklo_epi64(Step(LoadPair(far, c0), w0), Step(LoadPair(far, c1), w1));
-      const __m128i mixed = _mm_srli_epi16(
-          _mm_add_epi16(_mm_mullo_epi16(low, nearWeight), _mm_mullo_epi16(high, farWeight)), 8);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
-    }
-    for (; x < right; ++x, u += stepX, out += 4) ScalePixel<4, 4>(near, far, u, srcWidth, fy, out);
+VESMAR_SSE2_TARGET void ScaleRow44Sse2(const ScaleJob& job, const std::uint8_t* near,
+                                       const std::uint8_t* far, std::int32_t fy,
+                                       std::uint8_t* out) {
+  const std::int32_t left = job.left, right = job.right, stepX = job.stepX;
+  const std::int32_t srcWidth = job.srcWidth;
+  near += static_cast<std::size_t>(job.srcX) * 4;
+  far += static_cast<std::size_t>(job.srcX) * 4;
+  out += static_cast<std::size_t>(left) * 4;
+  const __m128i nearWeight = _mm_set1_epi16(static_cast<short>(256 - fy));
+  const __m128i farWeight = _mm_set1_epi16(static_cast<short>(fy));
+  std::int32_t u = job.startU;
+  std::int32_t x = left;
+  for (; x + 2 <= right; x += 2, u += 2 * stepX, out += 8) {
+    const std::int32_t u1 = u + stepX;
+    const std::int32_t c0 = u >> 8, c1 = u1 >> 8;
+    if (c1 + 1 >= srcWidth) break;  // the accumulator only grows: the rest is plain
+    const __m128i w0 = Weights(u & 0xFF), w1 = Weights(u1 & 0xFF);
+    const __m128i low =
+        _mm_unpacklo_epi64(Step(LoadPair(near, c0), w0), Step(LoadPair(near, c1), w1));
+    const __m128i high =
+        _mm_unpacklo_epi64(Step(LoadPair(far, c0), w0), Step(LoadPair(far, c1), w1));
+    const __m128i mixed = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(low, nearWeight), _mm_mullo_epi16(high, farWeight)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
   }
+  for (; x < right; ++x, u += stepX, out += 4) ScalePixel<4, 4>(near, far, u, srcWidth, fy, out);
 }
 
 }  // namespace vesmar

@@ -1,8 +1,9 @@
 // The memory of a conversion, step by step as the pipeline takes it: the
 // entry's bytes, then per render path the base's bytes, the bitmaps
 // (DecodedBitmapOf, NewDibImageSize: the functions the decode and CreateDib
-// size their blocks with) and the larger of the decodes' own buffers
-// (CzDecodeWorkBytes), which never overlap each other.
+// size their blocks with) and the decodes' own buffers (CzDecodeWorkBytes):
+// the larger of the two where one follows the other, both where the
+// resampled path decodes them side by side.
 #include "composite/conversion_memory.h"
 
 #include <algorithm>
@@ -91,11 +92,12 @@ void RenderMemory(FileHandle file, const PakIndex& index, const StoredPicture& e
     memory.finished = bitmap;
     return;
   }
-  // At full size first; the canvas is made once both are drawn.
-  const std::uint64_t work = std::max(WorkOf(base, CzPlacement{}), WorkOf(entry, CzPlacement{}));
+  // In step: both pictures' row decodes open side by side, two composite
+  // rows, then the canvas.
+  const std::uint64_t work = WorkOf(base, CzPlacement{}) + WorkOf(entry, CzPlacement{});
   if (!DecodedBitmapOf(header, {0, 0, rule.depthOverride}, {}, bitmap)) return;
-  held += BlockOf(bitmap);
-  memory.peak = held + work;
+  held += work + 2 * DibStride(static_cast<std::uint32_t>(bitmap.width), bitmap.bitsPerPixel);
+  memory.peak = held;
   DecodedBitmap canvas;
   canvas.width = rule.canvasWidth;
   canvas.height = rule.canvasHeight;
@@ -104,7 +106,7 @@ void RenderMemory(FileHandle file, const PakIndex& index, const StoredPicture& e
                        static_cast<std::uint32_t>(rule.canvasHeight), canvas.imageSize)) {
     return;
   }
-  memory.peak = held + std::max(work, BlockOf(canvas));
+  memory.peak = held + BlockOf(canvas);
   memory.finished = canvas;
 }
 

@@ -3,13 +3,11 @@
 // fails the request rather than showing the image alone.
 #include "composite/render_paths.h"
 
-#include <cstring>
 #include <vector>
 
-#include "bitmap/scale_rows.h"
+#include "composite/scaled_over_base.h"
 #include "pak/entry_lookup.h"
 #include "placement/cz_to_dib.h"
-#include "platform/checked_scale.h"
 #include "platform/failure_reason.h"
 
 namespace vesmar {
@@ -35,47 +33,13 @@ bool RenderOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* e
 }
 
 // Path c: base and entry composed at full size, then resampled into a
-// cleared canvas, so whatever the copy leaves uncovered is black, alpha 0.
+// cleared canvas: in step where the row decode takes both pictures.
 bool RenderScaledOverBase(const std::vector<std::uint8_t>& base, const std::uint8_t* entryBytes,
                           std::uint32_t entrySize, const CompositionRule& rule, Dib& out) {
-  Dib composite;
-  // At full size: the image's own canvas and depth as the rule sets it, no
-  // offset, scale 1/1.
-  if (!DecodeCzBase(base.data(), base.size(), {0, 0, rule.depthOverride}, {}, composite)) {
-    return false;
-  }
-  if (!OverlayCzImage(entryBytes, entrySize, {}, composite)) return false;
-  if (!CreateDib(DibBitsPerPixel(composite), static_cast<std::uint32_t>(rule.canvasWidth),
-                 static_cast<std::uint32_t>(rule.canvasHeight), false, 0x00, out)) {
-    return false;
-  }
-  const std::int32_t width = DibWidth(composite);
-  const std::int32_t height = DibHeight(composite);
-  std::int32_t x = 0, y = 0, scaledWidth = 0, scaledHeight = 0;
-  // The copy's own outcome does not decide the request: a rectangle clipped
-  // away entirely leaves the cleared canvas.
-  ScaleJob job;
-  const bool drawn =
-      ScaleWithin32(rule.offsetX, rule.scaleXNum, rule.scaleXDen, x) &&
-      ScaleWithin32(rule.offsetY, rule.scaleYNum, rule.scaleYDen, y) &&
-      ScaleWithin32(width, rule.scaleXNum, rule.scaleXDen, scaledWidth) &&
-      ScaleWithin32(height, rule.scaleYNum, rule.scaleYDen, scaledHeight) &&
-      PrepareScaleJob(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight, job);
-  // The canvas is cleared first unless the copy writes every byte of it: a
-  // 32-bit canvas (rows without padding) every pixel of which it covers.
-  const bool coversAll = drawn && DibBitsPerPixel(out) == 32 && job.left == 0 &&
-                         job.right == DibWidth(out) && job.firstRow == 0 &&
-                         job.lastRow == DibHeight(out) - 1;
-  if (!coversAll) {
-    std::memset(DibPixels(out), 0,
-                static_cast<std::size_t>(
-                    DibStride(static_cast<std::uint32_t>(DibWidth(out)), DibBitsPerPixel(out)) *
-                    static_cast<std::uint32_t>(DibHeight(out))));
-  }
-  if (drawn) {
-    ScaleDibBilinear(composite, out, 0, 0, width, height, x, y, scaledWidth, scaledHeight);
-  }
-  return true;
+  const InStepRender inStep =
+      RenderScaledInStep(base.data(), base.size(), entryBytes, entrySize, rule, out);
+  if (inStep != InStepRender::NotInStep) return inStep == InStepRender::Rendered;
+  return RenderScaledWhole(base.data(), base.size(), entryBytes, entrySize, rule, out);
 }
 
 // The entry's reason, said of the base picture by name where it is one of
