@@ -1,7 +1,7 @@
 // Finding the first stored name that equals a lookup key once cut at its last
 // '.', compared as platform/name_case.h says. The plain walk goes name by
-// name; the SSE2 search tests sixteen places at a time and gives the same
-// answer, and can measure the table in the same pass.
+// name; the vector searches test 16, 32 or 64 places at a time and give the
+// same answer, and can measure the table in the same pass.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +25,19 @@ bool StoredNameMatches(std::string_view stored, std::string_view key);
 std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_t count,
                              std::string_view key);
 
-// The two ways FindStoredName may take; tests hold them against each other.
+// The ways FindStoredName may take (the widest vectors the processor has);
+// tests hold them against each other.
 std::uint32_t FindStoredNamePlain(const char* table, std::size_t length, std::uint32_t count,
                                   std::string_view key);
 #if VESMAR_SSE2_CODE
 std::uint32_t FindStoredNameSse2(const char* table, std::size_t length, std::uint32_t count,
                                  std::string_view key);
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+std::uint32_t FindStoredNameAvx2(const char* table, std::size_t length, std::uint32_t count,
+                                 std::string_view key);
+std::uint32_t FindStoredNameAvx512(const char* table, std::size_t length, std::uint32_t count,
+                                   std::string_view key);
 #endif
 
 // MeasureNameTable (same result, same failure reason) and, when the table
@@ -41,7 +48,7 @@ bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t 
                         std::uint32_t limit, std::string_view key, std::size_t& length,
                         std::uint32_t& found);
 
-// The two ways it may take; tests hold them against each other.
+// The ways it may take; tests hold them against each other.
 bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint32_t count,
                              std::uint32_t limit, std::string_view key, std::size_t& length,
                              std::uint32_t& found);
@@ -49,6 +56,14 @@ bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint
 bool MeasureAndFindNameSse2(const char* table, std::size_t available, std::uint32_t count,
                             std::uint32_t limit, std::string_view key, std::size_t& length,
                             std::uint32_t& found);
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+bool MeasureAndFindNameAvx2(const char* table, std::size_t available, std::uint32_t count,
+                            std::uint32_t limit, std::string_view key, std::size_t& length,
+                            std::uint32_t& found);
+bool MeasureAndFindNameAvx512(const char* table, std::size_t available, std::uint32_t count,
+                              std::uint32_t limit, std::string_view key, std::size_t& length,
+                              std::uint32_t& found);
 #endif
 
 }  // namespace vesmar

@@ -56,6 +56,25 @@ std::string TrailingName(const std::string& name) {
   return "zz" + name;
 }
 
+using Find = std::uint32_t (*)(const char*, std::size_t, std::uint32_t, std::string_view);
+
+// The vector searches this processor runs: 16, 32 and 64 bytes at a time.
+struct FindWay {
+  const char* name;
+  Find find;
+};
+std::vector<FindWay> VectorFinds() {
+  std::vector<FindWay> ways;
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) ways.push_back({"SSE2", FindStoredNameSse2});
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) ways.push_back({"AVX2", FindStoredNameAvx2});
+  if (HasAvx512Bw()) ways.push_back({"AVX-512", FindStoredNameAvx512});
+#endif
+  return ways;
+}
+
 struct Table {
   std::vector<char> bytes;  // names, then trailing bytes, then padding
   std::size_t length = 0;   // of the names
@@ -92,15 +111,19 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFinds) {
       const std::string key = KeyLike(names[random() % names.size()], random);
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "key '" << key << "' round " << round;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " key '" << key << "' round " << round;
+      }
     }
     // Names after the table are not in it.
     for (const std::string& name : names) {
       const std::string outside = TrailingName(name);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, outside),
-                FindStoredNamePlain(table.bytes.data(), table.length, table.count, outside))
-          << outside;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, outside),
+                  FindStoredNamePlain(table.bytes.data(), table.length, table.count, outside))
+            << way.name << " " << outside;
+      }
     }
   }
 #else
@@ -172,8 +195,10 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsAmongNamesAlike) {
       if (probe % 4 == 1) key = names.back();  // past every name turned down
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "round " << round << " probe " << probe;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " round " << round << " probe " << probe;
+      }
     }
   }
 #else
@@ -232,12 +257,10 @@ TEST(NameSearch, NamesSixteenBytesApartAreCountedPastEveryLaneLimit) {
     for (std::uint32_t i = 240; i < names.size(); ++i) {
       ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, names[i]), i)
           << "shift " << shift;
-#if VESMAR_SSE2_CODE
-      if (HasSse2()) {
-        ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, names[i]), i)
-            << "shift " << shift;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, names[i]), i)
+            << way.name << " shift " << shift;
       }
-#endif
     }
     ASSERT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, names[600]), 600u);
   }
@@ -269,8 +292,10 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsInJapaneseNames) {
       const std::string key = KeyLike(names[random() % names.size()], random);
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "round " << round << " probe " << probe;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " round " << round << " probe " << probe;
+      }
     }
   }
 #else
@@ -350,6 +375,22 @@ struct Outcome {
 using MeasureAndFind = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t,
                                 std::string_view, std::size_t&, std::uint32_t&);
 
+struct MeasureWay {
+  const char* name;
+  MeasureAndFind measureAndFind;
+};
+std::vector<MeasureWay> VectorMeasures() {
+  std::vector<MeasureWay> ways;
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) ways.push_back({"SSE2", MeasureAndFindNameSse2});
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) ways.push_back({"AVX2", MeasureAndFindNameAvx2});
+  if (HasAvx512Bw()) ways.push_back({"AVX-512", MeasureAndFindNameAvx512});
+#endif
+  return ways;
+}
+
 constexpr std::uint32_t kNameLimit = 200;
 
 Outcome Run(MeasureAndFind measureAndFind, const char* table, std::size_t available,
@@ -386,12 +427,10 @@ void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
     }
     ASSERT_EQ(Run(MeasureAndFindName, table, bytes.size(), count, key), apart)
         << context << " key '" << key << "' shift " << shift;
-#if VESMAR_SSE2_CODE
-    if (HasSse2()) {
-      ASSERT_EQ(Run(MeasureAndFindNameSse2, table, bytes.size(), count, key), apart)
-          << context << " key '" << key << "' shift " << shift;
+    for (const MeasureWay& way : VectorMeasures()) {
+      ASSERT_EQ(Run(way.measureAndFind, table, bytes.size(), count, key), apart)
+          << way.name << " " << context << " key '" << key << "' shift " << shift;
     }
-#endif
   }
 }
 
