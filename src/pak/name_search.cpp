@@ -70,4 +70,41 @@ bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t 
   return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);
 }
 
+void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
+                        std::uint32_t limit, std::string_view key, NameSearchProgress& progress) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx512Bw()) return SearchArrivedNamesAvx512(table, got, count, limit, key, progress);
+  if (HasAvx2()) return SearchArrivedNamesAvx2(table, got, count, limit, key, progress);
+#endif
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) return SearchArrivedNamesSse2(table, got, count, limit, key, progress);
+#endif
+  // The plain way measures and walks the whole table at the end.
+  static_cast<void>(table);
+  static_cast<void>(got);
+  static_cast<void>(count);
+  static_cast<void>(limit);
+  static_cast<void>(key);
+  static_cast<void>(progress);
+}
+
+bool FinishNameSearch(const char* table, std::size_t available, std::uint32_t count,
+                      std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                      std::size_t& length, std::uint32_t& found) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx512Bw()) {
+    return FinishNameSearchAvx512(table, available, count, limit, key, progress, length, found);
+  }
+  if (HasAvx2()) {
+    return FinishNameSearchAvx2(table, available, count, limit, key, progress, length, found);
+  }
+#endif
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) {
+    return FinishNameSearchSse2(table, available, count, limit, key, progress, length, found);
+  }
+#endif
+  return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);
+}
+
 }  // namespace vesmar

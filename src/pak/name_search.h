@@ -40,6 +40,66 @@ std::uint32_t FindStoredNameAvx512(const char* table, std::size_t length, std::u
                                    std::string_view key);
 #endif
 
+// Where a search over names arriving in pieces stands (see SearchArrivedNames):
+// the vector ways scan each piece, measuring as they go, while it is still in
+// the cache. Plain numbers, read only by the way that wrote them.
+struct NameSearchProgress {
+  enum class Stage : std::uint8_t {
+    NotBegun,  // too few bytes yet to look at the first names
+    Scanning,  // scanned and measured up to `at`
+    Counting,  // the search is settled (`match`); the names are counted from `counted`
+    Apart,     // the bytes at the end are measured, then searched, as they stand
+  };
+  Stage stage = Stage::NotBegun;
+  std::size_t at = 0;          // the next step
+  std::uint32_t passed = 0;    // terminators before `at`
+  bool previousEmpty = false;  // the 64 bytes before `at` held none
+  std::size_t runAt = 0;       // where the last run of steps began
+  std::uint32_t runPassed = 0;
+  std::uint32_t match = 0;    // Counting: the first name matching, `count` or more for none
+  std::size_t countedAt = 0;  // Counting: the count's own progress
+  std::uint32_t countedFound = 0;
+  bool countedPreviousEmpty = false;
+  bool countedStopped = false;
+  int learnt = 0;  // byte tests learnt so far, the key positions they test
+  std::size_t learntPositions[4] = {};
+};
+
+// Takes the first `got` bytes of a table still arriving (the rest follow in
+// later calls, `got` growing). Does nothing the result depends on: the
+// answer is FinishNameSearch's, the same as MeasureAndFindName's.
+void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
+                        std::uint32_t limit, std::string_view key, NameSearchProgress& progress);
+
+// MeasureAndFindName over the whole table (`available` bytes, then
+// kNameTablePadding readable bytes), going on from `progress`.
+bool FinishNameSearch(const char* table, std::size_t available, std::uint32_t count,
+                      std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                      std::size_t& length, std::uint32_t& found);
+
+#if VESMAR_SSE2_CODE
+void SearchArrivedNamesSse2(const char* table, std::size_t got, std::uint32_t count,
+                            std::uint32_t limit, std::string_view key,
+                            NameSearchProgress& progress);
+bool FinishNameSearchSse2(const char* table, std::size_t available, std::uint32_t count,
+                          std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                          std::size_t& length, std::uint32_t& found);
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+void SearchArrivedNamesAvx2(const char* table, std::size_t got, std::uint32_t count,
+                            std::uint32_t limit, std::string_view key,
+                            NameSearchProgress& progress);
+bool FinishNameSearchAvx2(const char* table, std::size_t available, std::uint32_t count,
+                          std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                          std::size_t& length, std::uint32_t& found);
+void SearchArrivedNamesAvx512(const char* table, std::size_t got, std::uint32_t count,
+                              std::uint32_t limit, std::string_view key,
+                              NameSearchProgress& progress);
+bool FinishNameSearchAvx512(const char* table, std::size_t available, std::uint32_t count,
+                            std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                            std::size_t& length, std::uint32_t& found);
+#endif
+
 // MeasureNameTable (same result, same failure reason) and, when the table
 // holds, FindStoredName over it: `found` is the match or `count`. The vector
 // way does both in one pass over the names; on failure `length` is 0 and

@@ -97,5 +97,19 @@ VESMAR_AVX2_TARGET bool MeasureAndFindNameAvx2(const char* table, std::size_t av
   return MeasureAndFindNameWith<Avx2Steps>(table, available, count, limit, key, length, found);
 }
 
+VESMAR_AVX2_TARGET void SearchArrivedNamesAvx2(const char* table, std::size_t got,
+                                               std::uint32_t count, std::uint32_t limit,
+                                               std::string_view key, NameSearchProgress& progress) {
+  SearchArrivedNamesWith<Avx2Steps>(table, got, count, limit, key, progress);
+}
+
+VESMAR_AVX2_TARGET bool FinishNameSearchAvx2(const char* table, std::size_t available,
+                                             std::uint32_t count, std::uint32_t limit,
+                                             std::string_view key, NameSearchProgress& progress,
+                                             std::size_t& length, std::uint32_t& found) {
+  return FinishNameSearchWith<Avx2Steps>(table, available, count, limit, key, progress, length,
+                                         found);
+}
+
 }  // namespace vesmar
 #endif

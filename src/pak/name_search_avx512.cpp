@@ -64,5 +64,20 @@ VESMAR_AVX512_TARGET bool MeasureAndFindNameAvx512(const char* table, std::size_
   return MeasureAndFindNameWith<Avx512Steps>(table, available, count, limit, key, length, found);
 }
 
+VESMAR_AVX512_TARGET void SearchArrivedNamesAvx512(const char* table, std::size_t got,
+                                                   std::uint32_t count, std::uint32_t limit,
+                                                   std::string_view key,
+                                                   NameSearchProgress& progress) {
+  SearchArrivedNamesWith<Avx512Steps>(table, got, count, limit, key, progress);
+}
+
+VESMAR_AVX512_TARGET bool FinishNameSearchAvx512(const char* table, std::size_t available,
+                                                 std::uint32_t count, std::uint32_t limit,
+                                                 std::string_view key, NameSearchProgress& progress,
+                                                 std::size_t& length, std::uint32_t& found) {
+  return FinishNameSearchWith<Avx512Steps>(table, available, count, limit, key, progress, length,
+                                           found);
+}
+
 }  // namespace vesmar
 #endif

@@ -109,6 +109,7 @@ struct ByteTests {
   typename V::Vector fold[kMaxByteTests];
   typename V::Vector value[kMaxByteTests];
   std::size_t back[kMaxByteTests];
+  std::size_t position[kMaxByteTests];  // the key byte tested, or kBeforeKey
   unsigned char foldByte[kMaxByteTests];
   unsigned char valueByte[kMaxByteTests];
   int count = 0;
@@ -320,6 +321,7 @@ template <typename V>
 VESMAR_SCAN_TARGET void LearnByteTest(Search<V>& search, std::size_t position) {
   ByteTests<V>& tests = search.tests;
   const int t = tests.count;
+  tests.position[t] = position;
   if (position == kBeforeKey) {  // it must end the previous name
     tests.foldByte[t] = 0;
     tests.valueByte[t] = 0;
@@ -377,12 +379,11 @@ inline bool NamesBeforeInTime(const char* table, std::size_t end, std::size_t av
   return true;
 }
 
-// Finishes measuring from the last run a scan began before the count was
+// The count taking over from the last run a scan began before the count was
 // reached: every name ending before it is known to end in time, so the
-// count and the split name by name take over there with the same result as
+// count and the split name by name go on from there with the same result as
 // from the table's start.
-inline bool MeasureFrom(const char* table, std::size_t available, std::uint32_t count,
-                        std::uint32_t limit, const ScanPoint& point, std::size_t& length) {
+inline NameCount CountFromRun(const char* table, const ScanPoint& point) {
   const auto run = static_cast<std::size_t>(point.runAt - table);
   NameCount progress;
   progress.at = run / kNameCountedBlock * kNameCountedBlock;
@@ -390,8 +391,7 @@ inline bool MeasureFrom(const char* table, std::size_t available, std::uint32_t 
   progress.previousEmpty =
       progress.at >= kNameCountedStretch &&
       ZerosIn(table + progress.at - kNameCountedStretch, table + progress.at) == 0;
-  CountNameBlocks(table, available, count, limit, progress);
-  return FinishNameMeasure(table, available, count, limit, progress, length);
+  return progress;
 }
 
 template <typename V>
@@ -418,44 +418,55 @@ VESMAR_SCAN_TARGET std::uint32_t FindStoredNameWith(const char* table, std::size
   return Scan<false>(search, point, found) == ScanEnd::Found ? found : count;
 }
 
+// Measuring, then searching, as two passes: for what the one pass leaves.
 template <typename V>
-VESMAR_SCAN_TARGET bool MeasureAndFindNameWith(const char* table, std::size_t available,
-                                               std::uint32_t count, std::uint32_t limit,
-                                               std::string_view key, std::size_t& length,
-                                               std::uint32_t& found) {
-  found = count;
-  auto apart = [&] {
-    if (!MeasureNameTable(table, available, count, limit, length)) return false;
-    found = FindStoredNameWith<V>(table, length, count, key);
-    return true;
-  };
+VESMAR_SCAN_TARGET bool MeasureThenFind(const char* table, std::size_t available,
+                                        std::uint32_t count, std::uint32_t limit,
+                                        std::string_view key, std::size_t& length,
+                                        std::uint32_t& found) {
+  if (!MeasureNameTable(table, available, count, limit, length)) return false;
+  found = FindStoredNameWith<V>(table, length, count, key);
+  return true;
+}
+
+// Whether the one pass may begin at the key's length past the table's start
+// (`available` bytes there): a key it can test, and the names before that
+// point ending in time. Otherwise the two passes answer.
+template <typename V>
+VESMAR_SCAN_TARGET bool OnePassMayBegin(const char* table, std::size_t available,
+                                        std::uint32_t count, std::uint32_t limit,
+                                        std::string_view key, std::uint32_t& before) {
   const std::size_t k = key.size();
   // A run of 191 bytes without a terminator covers two whole 64-byte steps
   // wherever it starts, so a name too long for a limit of that or more is
   // seen as two empty steps in a row.
   if (k == 0 || k > kMaxKeyWindows * 16 || k + 1 > available || count == 0 ||
       limit < 3 * kNameCountedStretch - 1) {
-    return apart();
+    return false;
   }
-  if (StoredNameMatches(std::string_view(table, strnlen(table, available)), key)) {
-    if (!MeasureNameTable(table, available, count, limit, length)) return false;
-    found = 0;
-    return true;
-  }
-  const char* const first = table + k + 1;
-  const std::uint32_t before = ZerosIn(table, first);
-  if (before >= count || !NamesBeforeInTime(table, k + 1, available, limit)) return apart();
+  before = ZerosIn(table, table + k + 1);
+  return before < count && NamesBeforeInTime(table, k + 1, available, limit);
+}
 
+// The one pass from `point` to the end of the `available` bytes, and the
+// measure and the search finished from where it stops.
+template <typename V>
+VESMAR_SCAN_TARGET bool FinishOnePass(const char* table, std::size_t available, std::uint32_t count,
+                                      std::uint32_t limit, Search<V>& search, ScanPoint& point,
+                                      std::size_t& length, std::uint32_t& found) {
   // Candidates may end anywhere in the bytes: a match past the last name has
   // an index of `count` or more.
-  Search<V> search{table, table + available, table + available, count, key, {}, {}};
-  MakeKeyWindows(key, search.windows);
-  ScanPoint point{first, before, false, first, before};
+  search.stop = table + available;
+  search.bytesEnd = table + available;
   std::uint32_t match = count;
   const ScanEnd end = Scan<true>(search, point, match);
-  if (end == ScanEnd::Suspect) return apart();
+  if (end == ScanEnd::Suspect) {
+    return MeasureThenFind<V>(table, available, count, limit, search.key, length, found);
+  }
   if (end != ScanEnd::Found || match >= count) match = count;
-  if (!MeasureFrom(table, available, count, limit, point, length)) return false;
+  NameCount progress = CountFromRun(table, point);
+  CountNameBlocks(table, available, count, limit, progress);
+  if (!FinishNameMeasure(table, available, count, limit, progress, length)) return false;
   if (end == ScanEnd::Tail) {
     // The names left are searched as FindStoredNameWith searches them.
     search.stop = table + length;
@@ -464,6 +475,147 @@ VESMAR_SCAN_TARGET bool MeasureAndFindNameWith(const char* table, std::size_t av
   }
   found = match;
   return true;
+}
+
+template <typename V>
+VESMAR_SCAN_TARGET bool MeasureAndFindNameWith(const char* table, std::size_t available,
+                                               std::uint32_t count, std::uint32_t limit,
+                                               std::string_view key, std::size_t& length,
+                                               std::uint32_t& found) {
+  found = count;
+  length = 0;
+  if (available > 0 && StoredNameMatches(std::string_view(table, strnlen(table, available)), key)) {
+    if (!MeasureNameTable(table, available, count, limit, length)) return false;
+    found = 0;
+    return true;
+  }
+  std::uint32_t before = 0;
+  if (!OnePassMayBegin<V>(table, available, count, limit, key, before)) {
+    return MeasureThenFind<V>(table, available, count, limit, key, length, found);
+  }
+  Search<V> search{table, table + available, table + available, count, key, {}, {}};
+  MakeKeyWindows(key, search.windows);
+  const char* const first = table + key.size() + 1;
+  ScanPoint point{first, before, false, first, before};
+  return FinishOnePass(table, available, count, limit, search, point, length, found);
+}
+
+// Names arriving in pieces. A piece is scanned up to this many bytes past the
+// limit before its end: a candidate's name there either ends before the end
+// or is too long, and then the measure refuses the table whatever was found.
+constexpr std::size_t kArrivedMargin = 64;
+
+template <typename V>
+VESMAR_SCAN_TARGET void RestoreSearch(Search<V>& search, const NameSearchProgress& progress) {
+  static_assert(sizeof progress.learntPositions / sizeof progress.learntPositions[0] ==
+                kMaxByteTests);
+  MakeKeyWindows(search.key, search.windows);
+  for (int t = 0; t < progress.learnt; ++t) LearnByteTest(search, progress.learntPositions[t]);
+}
+
+inline ScanPoint PointOf(const char* table, const NameSearchProgress& progress) {
+  return {table + progress.at, progress.passed, progress.previousEmpty, table + progress.runAt,
+          progress.runPassed};
+}
+
+template <typename V>
+VESMAR_SCAN_TARGET void KeepSearch(const char* table, const Search<V>& search,
+                                   const ScanPoint& point, NameSearchProgress& progress) {
+  progress.at = static_cast<std::size_t>(point.at - table);
+  progress.passed = point.passed;
+  progress.previousEmpty = point.previousEmpty;
+  progress.runAt = static_cast<std::size_t>(point.runAt - table);
+  progress.runPassed = point.runPassed;
+  progress.learnt = search.tests.count;
+  for (int t = 0; t < search.tests.count; ++t) {
+    progress.learntPositions[t] = search.tests.position[t];
+  }
+}
+
+inline void KeepCount(const NameCount& count, NameSearchProgress& progress) {
+  progress.countedAt = count.at;
+  progress.countedFound = count.found;
+  progress.countedPreviousEmpty = count.previousEmpty;
+  progress.countedStopped = count.stopped;
+}
+
+inline NameCount CountOf(const NameSearchProgress& progress) {
+  NameCount count;
+  count.at = progress.countedAt;
+  count.found = progress.countedFound;
+  count.previousEmpty = progress.countedPreviousEmpty;
+  count.stopped = progress.countedStopped;
+  return count;
+}
+
+template <typename V>
+VESMAR_SCAN_TARGET void SearchArrivedNamesWith(const char* table, std::size_t got,
+                                               std::uint32_t count, std::uint32_t limit,
+                                               std::string_view key, NameSearchProgress& progress) {
+  using Stage = NameSearchProgress::Stage;
+  const std::size_t margin = std::size_t{limit} + kArrivedMargin;
+  const std::size_t k = key.size();
+  if (progress.stage == Stage::NotBegun) {
+    // The first names are looked at once they are there whole (or too long).
+    if (got < k + 1 + margin) return;
+    std::uint32_t before = 0;
+    if (StoredNameMatches(std::string_view(table, strnlen(table, got)), key) ||
+        !OnePassMayBegin<V>(table, got, count, limit, key, before)) {
+      progress.stage = Stage::Apart;
+      return;
+    }
+    progress.stage = Stage::Scanning;
+    progress.at = k + 1;
+    progress.passed = before;
+    progress.runAt = k + 1;
+    progress.runPassed = before;
+  }
+  if (progress.stage == Stage::Scanning) {
+    if (got < progress.at + kNameCountedStretch + margin) return;
+    Search<V> search{table, table + got - margin, table + got, count, key, {}, {}};
+    RestoreSearch(search, progress);
+    ScanPoint point = PointOf(table, progress);
+    std::uint32_t match = count;
+    const ScanEnd end = Scan<true>(search, point, match);
+    KeepSearch(table, search, point, progress);
+    if (end == ScanEnd::Suspect) progress.stage = Stage::Apart;
+    if (end != ScanEnd::Found && end != ScanEnd::CountReached) return;
+    progress.match = end == ScanEnd::Found ? match : count;
+    progress.stage = Stage::Counting;
+    KeepCount(CountFromRun(table, point), progress);
+  }
+  if (progress.stage == Stage::Counting) {
+    NameCount counted = CountOf(progress);
+    CountNameBlocks(table, got, count, limit, counted);
+    KeepCount(counted, progress);
+  }
+}
+
+template <typename V>
+VESMAR_SCAN_TARGET bool FinishNameSearchWith(const char* table, std::size_t available,
+                                             std::uint32_t count, std::uint32_t limit,
+                                             std::string_view key, NameSearchProgress& progress,
+                                             std::size_t& length, std::uint32_t& found) {
+  using Stage = NameSearchProgress::Stage;
+  found = count;
+  length = 0;
+  switch (progress.stage) {
+    case Stage::Scanning: {
+      Search<V> search{table, table + available, table + available, count, key, {}, {}};
+      RestoreSearch(search, progress);
+      ScanPoint point = PointOf(table, progress);
+      return FinishOnePass(table, available, count, limit, search, point, length, found);
+    }
+    case Stage::Counting: {
+      NameCount counted = CountOf(progress);
+      CountNameBlocks(table, available, count, limit, counted);
+      if (!FinishNameMeasure(table, available, count, limit, counted, length)) return false;
+      found = progress.match < count ? progress.match : count;
+      return true;
+    }
+    default:
+      return MeasureAndFindNameWith<V>(table, available, count, limit, key, length, found);
+  }
 }
 
 }  // namespace

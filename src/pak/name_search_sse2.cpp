@@ -92,5 +92,19 @@ VESMAR_SSE2_TARGET bool MeasureAndFindNameSse2(const char* table, std::size_t av
   return MeasureAndFindNameWith<Sse2Steps>(table, available, count, limit, key, length, found);
 }
 
+VESMAR_SSE2_TARGET void SearchArrivedNamesSse2(const char* table, std::size_t got,
+                                               std::uint32_t count, std::uint32_t limit,
+                                               std::string_view key, NameSearchProgress& progress) {
+  SearchArrivedNamesWith<Sse2Steps>(table, got, count, limit, key, progress);
+}
+
+VESMAR_SSE2_TARGET bool FinishNameSearchSse2(const char* table, std::size_t available,
+                                             std::uint32_t count, std::uint32_t limit,
+                                             std::string_view key, NameSearchProgress& progress,
+                                             std::size_t& length, std::uint32_t& found) {
+  return FinishNameSearchWith<Sse2Steps>(table, available, count, limit, key, progress, length,
+                                         found);
+}
+
 }  // namespace vesmar
 #endif

@@ -375,19 +375,35 @@ struct Outcome {
 using MeasureAndFind = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t,
                                 std::string_view, std::size_t&, std::uint32_t&);
 
+using Arrive = void (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
+                        NameSearchProgress&);
+using Finish = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
+                        NameSearchProgress&, std::size_t&, std::uint32_t&);
+
+// Each vector way, as one pass over the whole table and over pieces.
 struct MeasureWay {
   const char* name;
   MeasureAndFind measureAndFind;
+  Arrive arrive;
+  Finish finish;
 };
 std::vector<MeasureWay> VectorMeasures() {
   std::vector<MeasureWay> ways;
 #if VESMAR_SSE2_CODE
-  if (HasSse2()) ways.push_back({"SSE2", MeasureAndFindNameSse2});
+  if (HasSse2()) {
+    ways.push_back({"SSE2", MeasureAndFindNameSse2, SearchArrivedNamesSse2, FinishNameSearchSse2});
+  }
 #endif
 #if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx2()) ways.push_back({"AVX2", MeasureAndFindNameAvx2});
-  if (HasAvx512Bw()) ways.push_back({"AVX-512", MeasureAndFindNameAvx512});
+  if (HasAvx2()) {
+    ways.push_back({"AVX2", MeasureAndFindNameAvx2, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
+  }
+  if (HasAvx512Bw()) {
+    ways.push_back(
+        {"AVX-512", MeasureAndFindNameAvx512, SearchArrivedNamesAvx512, FinishNameSearchAvx512});
+  }
 #endif
+  ways.push_back({"chosen", MeasureAndFindName, SearchArrivedNames, FinishNameSearch});
   return ways;
 }
 
@@ -403,6 +419,31 @@ Outcome Run(MeasureAndFind measureAndFind, const char* table, std::size_t availa
   return outcome;
 }
 
+// The table as the loader hands it over: `piece` bytes more at a time, the
+// bytes not yet arrived holding copies of the key that a search reading them
+// would find, then the whole table finished.
+Outcome RunInPieces(const MeasureWay& way, const char* table, std::size_t available,
+                    std::uint32_t count, const std::string& key, std::size_t piece) {
+  std::vector<char> arriving(available + kNameTablePadding);
+  for (std::size_t at = 0; at < arriving.size(); ++at) {
+    const std::size_t place = at % (key.size() + 1);
+    arriving[at] = place < key.size() ? key[place] : '\0';
+  }
+  ClearFailure();
+  NameSearchProgress progress;
+  for (std::size_t got = piece; got < available; got += piece) {
+    std::copy(table + got - piece, table + got,
+              arriving.begin() + static_cast<std::ptrdiff_t>(got - piece));
+    way.arrive(arriving.data(), got, count, kNameLimit, key, progress);
+  }
+  std::copy(table, table + available + kNameTablePadding, arriving.begin());
+  Outcome outcome;
+  outcome.measured = way.finish(arriving.data(), available, count, kNameLimit, key, progress,
+                                outcome.length, outcome.found);
+  outcome.reason = RecordedFailure();
+  return outcome;
+}
+
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out << (outcome.measured ? "measured " : "refused ") << outcome.length << " bytes, found "
              << outcome.found << ", reason " << static_cast<int>(outcome.reason);
@@ -413,7 +454,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // one-pass way must give what measuring and then walking give, for each key.
 void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
                           const std::vector<std::string>& keys, std::size_t shift,
-                          const std::string& context) {
+                          const std::string& context,
+                          const std::vector<std::size_t>& pieces = {61, 700, 4099}) {
   std::vector<char> buffer(shift + bytes.size() + kNameTablePadding,
                            static_cast<char>(kNameTablePad));
   std::copy(bytes.begin(), bytes.end(), buffer.begin() + static_cast<std::ptrdiff_t>(shift));
@@ -430,6 +472,11 @@ void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
     for (const MeasureWay& way : VectorMeasures()) {
       ASSERT_EQ(Run(way.measureAndFind, table, bytes.size(), count, key), apart)
           << way.name << " " << context << " key '" << key << "' shift " << shift;
+      for (const std::size_t piece : pieces) {
+        ASSERT_EQ(RunInPieces(way, table, bytes.size(), count, key, piece), apart)
+            << way.name << " in pieces of " << piece << ", " << context << " key '" << key
+            << "' shift " << shift;
+      }
     }
   }
 }
