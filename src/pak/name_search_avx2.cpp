@@ -23,6 +23,7 @@ struct Avx2Steps {
     __m256i h0, h1;
   };
   static constexpr std::size_t kStepsBetweenSums = 63;
+  static constexpr unsigned kLearnEvery = 32;
 
   VESMAR_AVX2_TARGET static __m256i Load32(const char* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));

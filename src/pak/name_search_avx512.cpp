@@ -1,6 +1,6 @@
 // The name search sixty-four places at a time (pak/name_search_scan.h): a
 // 64-byte step is one block, tested into mask registers, its terminators
-// counted by a population count. Built for x86-64 outside Windows only and
+// counted in byte lanes under their mask. Built for x86-64 outside Windows only and
 // chosen at run time where the processor has AVX-512BW.
 #include "pak/name_search.h"
 
@@ -15,17 +15,27 @@ namespace {
 
 struct Avx512Steps {
   using Vector = __m512i;
+  // The terminators met, per byte lane: one a step at most.
   struct Tally {
-    std::uint32_t terminators;
+    __m512i lanes;
   };
   using Step = std::uint64_t;  // the candidate ends, a bit each
   static constexpr std::size_t kStepsBetweenSums = 63;
+  static constexpr unsigned kLearnEvery = 64;
 
   VESMAR_AVX512_TARGET static Vector Repeat(unsigned char byte) {
     return _mm512_set1_epi8(static_cast<char>(byte));
   }
-  VESMAR_AVX512_TARGET static Tally NewTally() { return {0}; }
-  VESMAR_AVX512_TARGET static std::uint32_t Sum(const Tally& tally) { return tally.terminators; }
+  VESMAR_AVX512_TARGET static Tally NewTally() { return {_mm512_setzero_si512()}; }
+  VESMAR_AVX512_TARGET static std::uint32_t Sum(const Tally& tally) {
+    // Once every run of steps: through memory, as the wide extracts of this
+    // compiler's headers read a register they leave undefined.
+    alignas(64) std::uint64_t sums[8];
+    _mm512_store_si512(sums, _mm512_sad_epu8(tally.lanes, _mm512_setzero_si512()));
+    std::uint64_t sum = 0;
+    for (const std::uint64_t part : sums) sum += part;
+    return static_cast<std::uint32_t>(sum);
+  }
 
   template <int Tests, bool Measuring>
   VESMAR_AVX512_TARGET static Step TakeStep(const char* at, std::size_t k,
@@ -42,7 +52,7 @@ struct Avx512Steps {
       const __m512i tested = _mm512_or_si512(_mm512_loadu_si512(at - tests.back[t]), tests.fold[t]);
       hits = _mm512_mask_cmpeq_epi8_mask(hits, tested, tests.value[t]);
     }
-    tally.terminators += static_cast<std::uint32_t>(std::popcount(std::uint64_t{zeros}));
+    tally.lanes = _mm512_mask_add_epi8(tally.lanes, zeros, tally.lanes, _mm512_set1_epi8(1));
     if constexpr (Measuring) ends = zeros != 0;
     return hits;
   }

@@ -116,9 +116,9 @@ struct ByteTests {
 };
 
 // A test is learnt once kLearnAfter candidates have been turned down, one
-// every kLearnEvery blocks of 16 bytes or more often, since the tally last
-// started afresh: then it costs less than the candidates it spares.
-constexpr unsigned kLearnEvery = 16;
+// every V::kLearnEvery blocks of 16 bytes or more often, since the tally last
+// started afresh: then it costs less than the candidates it spares (the
+// wider the vectors, the less a test costs a block).
 constexpr unsigned kLearnAfter = 32;
 constexpr unsigned kLearnPhase = 1024;  // blocks after which the tally starts afresh
 
@@ -285,7 +285,7 @@ VESMAR_SCAN_TARGET ScanEnd ScanBlocks(const Search<V>& search, ScanPoint& point,
           turnedDown = 0;
         }
         turnedDown += seen.turnedDown;
-        if (turnedDown >= kLearnAfter && turnedDown * kLearnEvery >= blocks) {
+        if (turnedDown >= kLearnAfter && turnedDown * V::kLearnEvery >= blocks) {
           keep(at + 64, passed + V::Sum(tally));
           learnt = seen.difference;
           return ScanEnd::Learnt;

@@ -21,6 +21,7 @@ struct Sse2Steps {
     __m128i h0, h1, h2, h3;
   };
   static constexpr std::size_t kStepsBetweenSums = 63;
+  static constexpr unsigned kLearnEvery = 16;
 
   VESMAR_SSE2_TARGET static Vector Repeat(unsigned char byte) {
     return _mm_set1_epi8(static_cast<char>(byte));
