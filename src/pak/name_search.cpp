@@ -35,7 +35,6 @@ std::uint32_t FindStoredNamePlain(const char* table, std::size_t, std::uint32_t 
 std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_t count,
                              std::string_view key) {
 #if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx512Bw()) return FindStoredNameAvx512(table, length, count, key);
   if (HasAvx2()) return FindStoredNameAvx2(table, length, count, key);
 #endif
 #if VESMAR_SSE2_CODE
@@ -57,9 +56,6 @@ bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t 
                         std::uint32_t limit, std::string_view key, std::size_t& length,
                         std::uint32_t& found) {
 #if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx512Bw()) {
-    return MeasureAndFindNameAvx512(table, available, count, limit, key, length, found);
-  }
   if (HasAvx2()) return MeasureAndFindNameAvx2(table, available, count, limit, key, length, found);
 #endif
 #if VESMAR_SSE2_CODE
@@ -73,7 +69,6 @@ bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t 
 void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
                         std::uint32_t limit, std::string_view key, NameSearchProgress& progress) {
 #if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx512Bw()) return SearchArrivedNamesAvx512(table, got, count, limit, key, progress);
   if (HasAvx2()) return SearchArrivedNamesAvx2(table, got, count, limit, key, progress);
 #endif
 #if VESMAR_SSE2_CODE
@@ -92,9 +87,6 @@ bool FinishNameSearch(const char* table, std::size_t available, std::uint32_t co
                       std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
                       std::size_t& length, std::uint32_t& found) {
 #if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx512Bw()) {
-    return FinishNameSearchAvx512(table, available, count, limit, key, progress, length, found);
-  }
   if (HasAvx2()) {
     return FinishNameSearchAvx2(table, available, count, limit, key, progress, length, found);
   }

@@ -1,7 +1,7 @@
 // Finding the first stored name that equals a lookup key once cut at its last
 // '.', compared as platform/name_case.h says. The plain walk goes name by
-// name; the vector searches test 16, 32 or 64 places at a time and give the
-// same answer, and can measure the table in the same pass.
+// name; the vector searches test 16 or 32 places at a time and give the same
+// answer, and can measure the table in the same pass, piece by piece.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +36,6 @@ std::uint32_t FindStoredNameSse2(const char* table, std::size_t length, std::uin
 #if VESMAR_WIDE_VECTOR_CODE
 std::uint32_t FindStoredNameAvx2(const char* table, std::size_t length, std::uint32_t count,
                                  std::string_view key);
-std::uint32_t FindStoredNameAvx512(const char* table, std::size_t length, std::uint32_t count,
-                                   std::string_view key);
 #endif
 
 // Where a search over names arriving in pieces stands (see SearchArrivedNames):
@@ -92,12 +90,6 @@ void SearchArrivedNamesAvx2(const char* table, std::size_t got, std::uint32_t co
 bool FinishNameSearchAvx2(const char* table, std::size_t available, std::uint32_t count,
                           std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
                           std::size_t& length, std::uint32_t& found);
-void SearchArrivedNamesAvx512(const char* table, std::size_t got, std::uint32_t count,
-                              std::uint32_t limit, std::string_view key,
-                              NameSearchProgress& progress);
-bool FinishNameSearchAvx512(const char* table, std::size_t available, std::uint32_t count,
-                            std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
-                            std::size_t& length, std::uint32_t& found);
 #endif
 
 // MeasureNameTable (same result, same failure reason) and, when the table
@@ -121,9 +113,6 @@ bool MeasureAndFindNameSse2(const char* table, std::size_t available, std::uint3
 bool MeasureAndFindNameAvx2(const char* table, std::size_t available, std::uint32_t count,
                             std::uint32_t limit, std::string_view key, std::size_t& length,
                             std::uint32_t& found);
-bool MeasureAndFindNameAvx512(const char* table, std::size_t available, std::uint32_t count,
-                              std::uint32_t limit, std::string_view key, std::size_t& length,
-                              std::uint32_t& found);
 #endif
 
 }  // namespace vesmar

@@ -58,7 +58,7 @@ std::string TrailingName(const std::string& name) {
 
 using Find = std::uint32_t (*)(const char*, std::size_t, std::uint32_t, std::string_view);
 
-// The vector searches this processor runs: 16, 32 and 64 bytes at a time.
+// The vector searches this processor runs: 16 and 32 bytes at a time.
 struct FindWay {
   const char* name;
   Find find;
@@ -70,7 +70,6 @@ std::vector<FindWay> VectorFinds() {
 #endif
 #if VESMAR_WIDE_VECTOR_CODE
   if (HasAvx2()) ways.push_back({"AVX2", FindStoredNameAvx2});
-  if (HasAvx512Bw()) ways.push_back({"AVX-512", FindStoredNameAvx512});
 #endif
   return ways;
 }
@@ -397,10 +396,6 @@ std::vector<MeasureWay> VectorMeasures() {
 #if VESMAR_WIDE_VECTOR_CODE
   if (HasAvx2()) {
     ways.push_back({"AVX2", MeasureAndFindNameAvx2, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
-  }
-  if (HasAvx512Bw()) {
-    ways.push_back(
-        {"AVX-512", MeasureAndFindNameAvx512, SearchArrivedNamesAvx512, FinishNameSearchAvx512});
   }
 #endif
   ways.push_back({"chosen", MeasureAndFindName, SearchArrivedNames, FinishNameSearch});
