@@ -67,15 +67,11 @@ struct Avx2Steps {
     step.h0 = Block<Tests>(at, k, tests, t0);
     step.h1 = Block<Tests>(at + 32, k, tests, t1);
     tally.lanes = _mm256_sub_epi8(_mm256_sub_epi8(tally.lanes, t0), t1);
-    if constexpr (Measuring) {
-      const __m256i any = _mm256_or_si256(t0, t1);
-      ends = _mm256_testz_si256(any, any) == 0;
-    }
+    if constexpr (Measuring) ends = _mm256_movemask_epi8(_mm256_or_si256(t0, t1)) != 0;
     return step;
   }
   VESMAR_AVX2_TARGET static bool Any(const Step& step) {
-    const __m256i any = _mm256_or_si256(step.h0, step.h1);
-    return _mm256_testz_si256(any, any) == 0;
+    return _mm256_movemask_epi8(_mm256_or_si256(step.h0, step.h1)) != 0;
   }
   VESMAR_AVX2_TARGET static std::uint64_t Bits(const Step& step) {
     const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(step.h0));
