@@ -1,6 +1,6 @@
 // How many entries in a row have their 15-byte heads inside the file, counted
-// off the entry table as it is read. The plain loop and the SSE2 one give the
-// same count; tests hold them against each other.
+// off the entry table as it is read. The plain loop and the vector ones give
+// the same count; tests hold them against each other.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,10 @@ std::uint32_t ReadableHeadRunPlain(const std::uint8_t* records, std::uint32_t co
 #if VESMAR_SSE2_CODE
 std::uint32_t ReadableHeadRunSse2(const std::uint8_t* records, std::uint32_t count,
                                   std::uint64_t lastStart, std::uint32_t blockSize);
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+std::uint32_t ReadableHeadRunAvx512(const std::uint8_t* records, std::uint32_t count,
+                                    std::uint64_t lastStart, std::uint32_t blockSize);
 #endif
 
 // The largest block offset whose head starts no later than `lastStart`:

@@ -1,5 +1,5 @@
 // The name comparison every lookup uses, the plain name-by-name search, and
-// the choice of the vector search where the processor has SSE2.
+// the choice of the widest vector search the processor has.
 #include "pak/name_search.h"
 
 #include "pak/name_table.h"
@@ -34,6 +34,9 @@ std::uint32_t FindStoredNamePlain(const char* table, std::size_t, std::uint32_t 
 
 std::uint32_t FindStoredName(const char* table, std::size_t length, std::uint32_t count,
                              std::string_view key) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) return FindStoredNameAvx2(table, length, count, key);
+#endif
 #if VESMAR_SSE2_CODE
   if (HasSse2()) return FindStoredNameSse2(table, length, count, key);
 #endif
@@ -52,9 +55,45 @@ bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint
 bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t count,
                         std::uint32_t limit, std::string_view key, std::size_t& length,
                         std::uint32_t& found) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) return MeasureAndFindNameAvx2(table, available, count, limit, key, length, found);
+#endif
 #if VESMAR_SSE2_CODE
   if (HasSse2()) {
     return MeasureAndFindNameSse2(table, available, count, limit, key, length, found);
+  }
+#endif
+  return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);
+}
+
+void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
+                        std::uint32_t limit, std::string_view key, NameSearchProgress& progress) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) return SearchArrivedNamesAvx2(table, got, count, limit, key, progress);
+#endif
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) return SearchArrivedNamesSse2(table, got, count, limit, key, progress);
+#endif
+  // The plain way measures and walks the whole table at the end.
+  static_cast<void>(table);
+  static_cast<void>(got);
+  static_cast<void>(count);
+  static_cast<void>(limit);
+  static_cast<void>(key);
+  static_cast<void>(progress);
+}
+
+bool FinishNameSearch(const char* table, std::size_t available, std::uint32_t count,
+                      std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
+                      std::size_t& length, std::uint32_t& found) {
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) {
+    return FinishNameSearchAvx2(table, available, count, limit, key, progress, length, found);
+  }
+#endif
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) {
+    return FinishNameSearchSse2(table, available, count, limit, key, progress, length, found);
   }
 #endif
   return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);

@@ -84,13 +84,14 @@ struct KeySearch {
 // The lead string (when there is one) and the entry names in `area`, counted
 // piece by piece as they arrive and checked name by name at the end: every
 // name must end within kPakNameLimit bytes of its start. With a key to find,
-// the names are measured in the pass that searches them, once all are read.
+// the names are measured in the pass that searches them, piece by piece.
 bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size, KeySearch* search) {
   const std::uint32_t count = index.header.entryCount;
   const bool hasLead = index.header.leadStringFlag != 0;
   bool leadKnown = !hasLead;
   std::size_t lead = 0;
   NameCount progress;
+  NameSearchProgress searched;
   const bool read =
       ReadInPieces(file, reinterpret_cast<std::uint8_t*>(area), size, [&](std::size_t got) {
         if (!leadKnown && (got >= kPakNameLimit || got == size)) {
@@ -101,14 +102,16 @@ bool ReadNames(FileHandle file, PakIndex& index, char* area, std::size_t size, K
         }
         if (leadKnown && search == nullptr) {
           CountNameBlocks(area + lead, got - lead, count, kPakNameLimit, progress);
+        } else if (leadKnown) {
+          SearchArrivedNames(area + lead, got - lead, count, kPakNameLimit, search->key, searched);
         }
         return true;
       });
   std::size_t names = 0;
   if (!read) return false;
   if (search != nullptr) {
-    if (!MeasureAndFindName(area + lead, size - lead, count, kPakNameLimit, search->key, names,
-                            search->match)) {
+    if (!FinishNameSearch(area + lead, size - lead, count, kPakNameLimit, search->key, searched,
+                          names, search->match)) {
       return false;
     }
   } else if (!FinishNameMeasure(area + lead, size - lead, count, kPakNameLimit, progress, names)) {

@@ -2,7 +2,7 @@
 // against the product it stands for, blockOffset * blockSize > lastStart in
 // 64 bits: offsets on both sides of the limit, limits around the top bit
 // the vector compare flips, and the first unreadable head at every place of
-// an eight-record step.
+// the first two steps (16 or 32 records) and after them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,6 +21,9 @@ std::vector<HeadRunWay> Ways() {
   std::vector<HeadRunWay> runs = {ReadableHeadRunPlain, ReadableHeadRun};
 #if VESMAR_SSE2_CODE
   if (HasSse2()) runs.push_back(ReadableHeadRunSse2);
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx512Bw()) runs.push_back(ReadableHeadRunAvx512);
 #endif
   return runs;
 }
@@ -61,7 +64,7 @@ TEST(HeadRun, EveryWayCountsAsTheProductSays) {
   std::mt19937 random(15);
   for (const Limit& limit : limits) {
     const std::uint64_t lastBlock = limit.lastStart / limit.blockSize;
-    for (std::uint32_t count = 0; count <= 40; ++count) {
+    for (std::uint32_t count = 0; count <= 72; ++count) {
       for (std::uint32_t bad = 0; bad <= count; ++bad) {
         // Readable offsets at and below the last readable block; at `bad`
         // the first one past it (when there is one in 32 bits).

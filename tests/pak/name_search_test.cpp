@@ -56,6 +56,24 @@ std::string TrailingName(const std::string& name) {
   return "zz" + name;
 }
 
+using Find = std::uint32_t (*)(const char*, std::size_t, std::uint32_t, std::string_view);
+
+// The vector searches this processor runs: 16 and 32 bytes at a time.
+struct FindWay {
+  const char* name;
+  Find find;
+};
+std::vector<FindWay> VectorFinds() {
+  std::vector<FindWay> ways;
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) ways.push_back({"SSE2", FindStoredNameSse2});
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) ways.push_back({"AVX2", FindStoredNameAvx2});
+#endif
+  return ways;
+}
+
 struct Table {
   std::vector<char> bytes;  // names, then trailing bytes, then padding
   std::size_t length = 0;   // of the names
@@ -92,15 +110,19 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFinds) {
       const std::string key = KeyLike(names[random() % names.size()], random);
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "key '" << key << "' round " << round;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " key '" << key << "' round " << round;
+      }
     }
     // Names after the table are not in it.
     for (const std::string& name : names) {
       const std::string outside = TrailingName(name);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, outside),
-                FindStoredNamePlain(table.bytes.data(), table.length, table.count, outside))
-          << outside;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, outside),
+                  FindStoredNamePlain(table.bytes.data(), table.length, table.count, outside))
+            << way.name << " " << outside;
+      }
     }
   }
 #else
@@ -172,8 +194,10 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsAmongNamesAlike) {
       if (probe % 4 == 1) key = names.back();  // past every name turned down
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "round " << round << " probe " << probe;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " round " << round << " probe " << probe;
+      }
     }
   }
 #else
@@ -232,12 +256,10 @@ TEST(NameSearch, NamesSixteenBytesApartAreCountedPastEveryLaneLimit) {
     for (std::uint32_t i = 240; i < names.size(); ++i) {
       ASSERT_EQ(FindStoredName(table.bytes.data(), table.length, table.count, names[i]), i)
           << "shift " << shift;
-#if VESMAR_SSE2_CODE
-      if (HasSse2()) {
-        ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, names[i]), i)
-            << "shift " << shift;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, names[i]), i)
+            << way.name << " shift " << shift;
       }
-#endif
     }
     ASSERT_EQ(FindStoredNamePlain(table.bytes.data(), table.length, table.count, names[600]), 600u);
   }
@@ -269,8 +291,10 @@ TEST(NameSearch, VectorSearchFindsWhatTheWalkFindsInJapaneseNames) {
       const std::string key = KeyLike(names[random() % names.size()], random);
       const std::uint32_t plain =
           FindStoredNamePlain(table.bytes.data(), table.length, table.count, key);
-      ASSERT_EQ(FindStoredNameSse2(table.bytes.data(), table.length, table.count, key), plain)
-          << "round " << round << " probe " << probe;
+      for (const FindWay& way : VectorFinds()) {
+        ASSERT_EQ(way.find(table.bytes.data(), table.length, table.count, key), plain)
+            << way.name << " round " << round << " probe " << probe;
+      }
     }
   }
 #else
@@ -350,6 +374,34 @@ struct Outcome {
 using MeasureAndFind = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t,
                                 std::string_view, std::size_t&, std::uint32_t&);
 
+using Arrive = void (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
+                        NameSearchProgress&);
+using Finish = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
+                        NameSearchProgress&, std::size_t&, std::uint32_t&);
+
+// Each vector way, as one pass over the whole table and over pieces.
+struct MeasureWay {
+  const char* name;
+  MeasureAndFind measureAndFind;
+  Arrive arrive;
+  Finish finish;
+};
+std::vector<MeasureWay> VectorMeasures() {
+  std::vector<MeasureWay> ways;
+#if VESMAR_SSE2_CODE
+  if (HasSse2()) {
+    ways.push_back({"SSE2", MeasureAndFindNameSse2, SearchArrivedNamesSse2, FinishNameSearchSse2});
+  }
+#endif
+#if VESMAR_WIDE_VECTOR_CODE
+  if (HasAvx2()) {
+    ways.push_back({"AVX2", MeasureAndFindNameAvx2, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
+  }
+#endif
+  ways.push_back({"chosen", MeasureAndFindName, SearchArrivedNames, FinishNameSearch});
+  return ways;
+}
+
 constexpr std::uint32_t kNameLimit = 200;
 
 Outcome Run(MeasureAndFind measureAndFind, const char* table, std::size_t available,
@@ -358,6 +410,31 @@ Outcome Run(MeasureAndFind measureAndFind, const char* table, std::size_t availa
   Outcome outcome;
   outcome.measured =
       measureAndFind(table, available, count, kNameLimit, key, outcome.length, outcome.found);
+  outcome.reason = RecordedFailure();
+  return outcome;
+}
+
+// The table as the loader hands it over: `piece` bytes more at a time, the
+// bytes not yet arrived holding copies of the key that a search reading them
+// would find, then the whole table finished.
+Outcome RunInPieces(const MeasureWay& way, const char* table, std::size_t available,
+                    std::uint32_t count, const std::string& key, std::size_t piece) {
+  std::vector<char> arriving(available + kNameTablePadding);
+  for (std::size_t at = 0; at < arriving.size(); ++at) {
+    const std::size_t place = at % (key.size() + 1);
+    arriving[at] = place < key.size() ? key[place] : '\0';
+  }
+  ClearFailure();
+  NameSearchProgress progress;
+  for (std::size_t got = piece; got < available; got += piece) {
+    std::copy(table + got - piece, table + got,
+              arriving.begin() + static_cast<std::ptrdiff_t>(got - piece));
+    way.arrive(arriving.data(), got, count, kNameLimit, key, progress);
+  }
+  std::copy(table, table + available + kNameTablePadding, arriving.begin());
+  Outcome outcome;
+  outcome.measured = way.finish(arriving.data(), available, count, kNameLimit, key, progress,
+                                outcome.length, outcome.found);
   outcome.reason = RecordedFailure();
   return outcome;
 }
@@ -372,7 +449,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // one-pass way must give what measuring and then walking give, for each key.
 void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
                           const std::vector<std::string>& keys, std::size_t shift,
-                          const std::string& context) {
+                          const std::string& context,
+                          const std::vector<std::size_t>& pieces = {61, 700, 4099}) {
   std::vector<char> buffer(shift + bytes.size() + kNameTablePadding,
                            static_cast<char>(kNameTablePad));
   std::copy(bytes.begin(), bytes.end(), buffer.begin() + static_cast<std::ptrdiff_t>(shift));
@@ -386,12 +464,15 @@ void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
     }
     ASSERT_EQ(Run(MeasureAndFindName, table, bytes.size(), count, key), apart)
         << context << " key '" << key << "' shift " << shift;
-#if VESMAR_SSE2_CODE
-    if (HasSse2()) {
-      ASSERT_EQ(Run(MeasureAndFindNameSse2, table, bytes.size(), count, key), apart)
-          << context << " key '" << key << "' shift " << shift;
+    for (const MeasureWay& way : VectorMeasures()) {
+      ASSERT_EQ(Run(way.measureAndFind, table, bytes.size(), count, key), apart)
+          << way.name << " " << context << " key '" << key << "' shift " << shift;
+      for (const std::size_t piece : pieces) {
+        ASSERT_EQ(RunInPieces(way, table, bytes.size(), count, key, piece), apart)
+            << way.name << " in pieces of " << piece << ", " << context << " key '" << key
+            << "' shift " << shift;
+      }
     }
-#endif
   }
 }
 

@@ -2,6 +2,7 @@
 // (marker words in the skipped stretch, short files, names past the data area).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,58 @@ INSTANTIATE_TEST_SUITE_P(
     kit::NamedBy([](const WindowCut& c) {
       return kit::NameOf(c.characters, "_characters_", c.intoName, "_before_the_window");
     }));
+
+// The load that searches while it reads gives what loading and then searching
+// give, when a long name (199 to 201 characters) or the key's own name lies
+// across any of the first few 32 KiB marks of the names (the loader's reads
+// are some multiple of that; the marks bracket where they cut), and with keys
+// before, at and after it.
+TEST(LoadPakIndexFinding, AgreesWithLoadingThenSearchingAcrossReadPieces) {
+  constexpr std::uint32_t kFillers = 3000;
+  for (const std::uint32_t mark : {32768u, 65536u, 131072u, 262144u}) {
+    for (const std::uint32_t intoName : {0u, 1u, 63u, 64u, 150u, 199u}) {
+      for (const std::size_t characters : {199u, 200u, 201u}) {
+        kit::PakPlan plan;
+        for (std::uint32_t i = 0; i < kFillers + 2; ++i) {
+          plan.entries.push_back({"f", kit::Bytes("x")});
+        }
+        // Fillers of 2 to 199 characters, numbered, up to the long name.
+        std::uint32_t before = mark - intoName;
+        const std::uint32_t fillers = std::min<std::uint32_t>(kFillers, before / 100);
+        for (std::uint32_t i = 0; i < fillers; ++i) {
+          const std::uint32_t share = before / (fillers - i);
+          plan.entries[i].name = std::to_string(i) + std::string(share - 1, 'a');
+          plan.entries[i].name.resize(share - 1);
+          before -= share;
+        }
+        plan.entries[fillers].name = std::string(characters, 'L');
+        plan.entries[fillers + 1].name = "tail";
+        plan.entries.resize(fillers + 2);
+        const std::vector<std::uint8_t> bytes = kit::BuildPak(plan);
+        PakIndex loaded;
+        ClearFailure();
+        const bool load = Load(bytes, loaded);
+        const FailureReason reason = RecordedFailure();
+        const std::string keys[] = {"tail", plan.entries[fillers].name,
+                                    plan.entries[fillers / 2].name, plan.entries[fillers - 1].name,
+                                    "none"};
+        for (const std::string& key : keys) {
+          PakIndex index;
+          std::uint32_t match = 0;
+          ClearFailure();
+          ASSERT_EQ(LoadFinding(bytes, key, index, match), load)
+              << "mark " << mark << " into " << intoName << " characters " << characters;
+          ASSERT_EQ(RecordedFailure(), reason);
+          if (!load) continue;
+          std::uint32_t expected = 0;
+          while (expected < fillers + 2 && NameOf(loaded, expected) != key) ++expected;
+          ASSERT_EQ(match, expected) << "mark " << mark << " into " << intoName << " key " << key;
+          ASSERT_EQ(index.namesLength, loaded.namesLength);
+        }
+      }
+    }
+  }
+}
 
 // The lead string before the names obeys the names' limit: 199 characters and
 // its terminator are read past, 200 characters without one refuse the index.
