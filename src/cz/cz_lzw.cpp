@@ -4,6 +4,7 @@
 // into the output: no string store, no copy of the previous string, and the
 // memory used is the fixed dictionary whatever the input.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -18,13 +19,23 @@ namespace {
 constexpr std::uint32_t kShortString = 16;
 
 inline void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
-  // Both halves are loaded before anything is stored: the chunk may overlap
-  // the bytes it lands on, though never the string's own bytes.
-  std::uint64_t low, high;
-  std::memcpy(&low, from, 8);
-  std::memcpy(&high, from + 8, 8);
-  std::memcpy(to, &low, 8);
-  std::memcpy(to + 8, &high, 8);
+  // The whole chunk is loaded before anything is stored: it may overlap the
+  // bytes it lands on, though never the string's own bytes.
+  std::uint8_t chunk[kShortString];
+  std::memcpy(chunk, from, kShortString);
+  std::memcpy(to, chunk, kShortString);
+}
+
+// Code i of a block, a little-endian u16.
+inline std::uint32_t CodeAt(const std::uint8_t* codes, std::uint32_t i) {
+  const std::uint8_t* at = codes + 2 * std::size_t{i};
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t code;
+    std::memcpy(&code, at, 2);
+    return code;
+  } else {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8);
+  }
 }
 
 }  // namespace
@@ -71,16 +82,21 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
 
   std::uint8_t* const output = base + regionOffset;
   LzwEntry previous = {seedOffset + 256, 1};
-  std::uint32_t next = 256;
   std::uint32_t produced = 0;
   std::uint32_t chunkEnd = 0;  // end of the furthest chunk copy
-  // Each code defines one entry; entry 65,535 is defined after 65,280 codes
-  // and the dictionary is full.
+  // Each code defines one entry, so code i defines entry 256 + i (`next`);
+  // entry 65,535 is defined after 65,280 codes and the dictionary is full.
   const std::uint32_t usable =
       std::min<std::uint32_t>(codeCount, static_cast<std::uint32_t>(kLzwMaxEntries - 256));
-  for (std::uint32_t i = 0; i < usable; ++i) {
-    const std::uint32_t code = static_cast<std::uint32_t>(codes[2 * std::size_t{i}]) |
-                               (static_cast<std::uint32_t>(codes[2 * std::size_t{i} + 1]) << 8);
+  // While 16 bytes of the region are left, any string of up to 16 bytes fits
+  // and is copied as one chunk.
+  const std::uint32_t fastEnd = rawSize >= kShortString ? rawSize - kShortString : 0;
+  std::uint32_t i = 0;
+  while (i < usable) {
+    // The careful step: the first code, a code at or above `next`, a long
+    // string, and every code once fewer than 16 bytes of the region are left.
+    const std::uint32_t code = CodeAt(codes, i);
+    const std::uint32_t next = 256 + i;
     std::uint8_t* at = output + produced;
     std::uint32_t stringLength;
     // rawSize - produced never wraps: produced stays at or below rawSize.
@@ -114,9 +130,34 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
     // The new entry is the previous string plus this string's first byte; for
     // every string but the first those bytes are already adjacent in the output.
     if (i == 0) seed[257] = at[0];
-    entries[next++] = {previous.start, previous.length + 1};
+    entries[next] = {previous.start, previous.length + 1};
     previous = {regionOffset + produced, stringLength};
     produced += stringLength;
+    ++i;
+
+    // The fast run: codes below `next` standing for strings of up to 16
+    // bytes, while 16 bytes of the region are left. It hands anything else
+    // back to the careful step above.
+    const std::uint32_t runFrom = i;
+    std::uint32_t previousStart = previous.start, previousLength = previous.length;
+    std::uint32_t p = produced;
+    for (; i < usable && p <= fastEnd; ++i) {
+      const std::uint32_t fastCode = CodeAt(codes, i);
+      if (fastCode >= 256 + i) break;
+      const LzwEntry entry = entries[fastCode];
+      if (entry.length > kShortString) break;
+      CopyChunk(output + p, base + entry.start);
+      entries[256 + i] = {previousStart, previousLength + 1};
+      previousStart = regionOffset + p;
+      previousLength = entry.length;
+      p += entry.length;
+    }
+    if (i != runFrom) {
+      // The last chunk went where the last string starts.
+      chunkEnd = previousStart - regionOffset + kShortString;
+      previous = {previousStart, previousLength};
+      produced = p;
+    }
   }
   // What the last chunk copies left past the last string is cleared, so bytes
   // the block never reached hold 0 in a zeroed region.
