@@ -138,25 +138,33 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
     // The fast run: codes below `next` standing for strings of up to 16
     // bytes, while 16 bytes of the region are left. It hands anything else
     // back to the careful step above.
-    const std::uint32_t runFrom = i;
-    std::uint32_t previousStart = previous.start, previousLength = previous.length;
-    std::uint32_t p = produced;
-    for (; i < usable && p <= fastEnd; ++i) {
-      const std::uint32_t fastCode = CodeAt(codes, i);
-      if (fastCode >= 256 + i) break;
+    // Offsets are from `base` here, as the entries hold them, but held at the
+    // width of a pointer.
+    const std::uint8_t* codeAt = codes + 2 * std::size_t{i};
+    const std::uint8_t* const codesEnd = codes + 2 * std::size_t{usable};
+    const std::size_t runFrom = 256 + std::size_t{i};
+    std::size_t defining = runFrom;
+    std::size_t to = std::size_t{regionOffset} + produced;
+    const std::size_t fastTo = std::size_t{regionOffset} + fastEnd;
+    std::size_t previousStart = previous.start;
+    std::uint32_t previousLength = previous.length;
+    for (; codeAt != codesEnd && to <= fastTo; codeAt += 2, ++defining) {
+      const std::size_t fastCode = CodeAt(codeAt, 0);
+      if (fastCode >= defining) break;
       const LzwEntry entry = entries[fastCode];
       if (entry.length > kShortString) break;
-      CopyChunk(output + p, base + entry.start);
-      entries[256 + i] = {previousStart, previousLength + 1};
-      previousStart = regionOffset + p;
+      CopyChunk(base + to, base + entry.start);
+      entries[defining] = {static_cast<std::uint32_t>(previousStart), previousLength + 1};
+      previousStart = to;
       previousLength = entry.length;
-      p += entry.length;
+      to += entry.length;
     }
-    if (i != runFrom) {
+    if (defining != runFrom) {
       // The last chunk went where the last string starts.
-      chunkEnd = previousStart - regionOffset + kShortString;
-      previous = {previousStart, previousLength};
-      produced = p;
+      previous = {static_cast<std::uint32_t>(previousStart), previousLength};
+      chunkEnd = previous.start - regionOffset + kShortString;
+      produced = static_cast<std::uint32_t>(to - regionOffset);
+      i = static_cast<std::uint32_t>(defining - 256);
     }
   }
   // What the last chunk copies left past the last string is cleared, so bytes
