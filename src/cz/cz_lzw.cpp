@@ -148,16 +148,24 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
     const std::size_t fastTo = std::size_t{regionOffset} + fastEnd;
     std::size_t previousStart = previous.start;
     std::uint32_t previousLength = previous.length;
-    for (; codeAt != codesEnd && to <= fastTo; codeAt += 2, ++defining) {
-      const std::size_t fastCode = CodeAt(codeAt, 0);
-      if (fastCode >= defining) break;
-      const LzwEntry entry = entries[fastCode];
-      if (entry.length > kShortString) break;
-      CopyChunk(base + to, base + entry.start);
-      entries[defining] = {static_cast<std::uint32_t>(previousStart), previousLength + 1};
-      previousStart = to;
-      previousLength = entry.length;
-      to += entry.length;
+    while (codeAt != codesEnd && to <= fastTo) {
+      // A string adds at most 16 bytes, so this many codes stay within the
+      // bound without checking it for each.
+      const std::size_t leg = std::min<std::size_t>(static_cast<std::size_t>(codesEnd - codeAt) / 2,
+                                                    (fastTo - to) / kShortString + 1);
+      const std::uint8_t* const legEnd = codeAt + 2 * leg;
+      for (; codeAt != legEnd; codeAt += 2, ++defining) {
+        const std::size_t fastCode = CodeAt(codeAt, 0);
+        if (fastCode >= defining) break;
+        const LzwEntry entry = entries[fastCode];
+        if (entry.length > kShortString) break;
+        CopyChunk(base + to, base + entry.start);
+        entries[defining] = {static_cast<std::uint32_t>(previousStart), previousLength + 1};
+        previousStart = to;
+        previousLength = entry.length;
+        to += entry.length;
+      }
+      if (codeAt != legEnd) break;  // handed back
     }
     if (defining != runFrom) {
       // The last chunk went where the last string starts.
