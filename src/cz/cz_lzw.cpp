@@ -5,6 +5,7 @@
 // memory used is the fixed dictionary whatever the input.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -26,16 +27,17 @@ inline void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, chunk, kShortString);
 }
 
-// Code i of a block, a little-endian u16.
+// Codes are read as native u16s and the fast run moves an entry as one 64-bit
+// word, start in its low half: both need a little-endian processor, as every
+// target of the library is.
+static_assert(sizeof(LzwEntry) == 8 && offsetof(LzwEntry, start) == 0 &&
+              std::endian::native == std::endian::little);
+
+// Code i of a block.
 inline std::uint32_t CodeAt(const std::uint8_t* codes, std::uint32_t i) {
-  const std::uint8_t* at = codes + 2 * std::size_t{i};
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t code;
-    std::memcpy(&code, at, 2);
-    return code;
-  } else {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8);
-  }
+  std::uint16_t code;
+  std::memcpy(&code, codes + 2 * std::size_t{i}, 2);
+  return code;
 }
 
 }  // namespace
@@ -146,8 +148,7 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
     std::size_t defining = runFrom;
     std::size_t to = std::size_t{regionOffset} + produced;
     const std::size_t fastTo = std::size_t{regionOffset} + fastEnd;
-    std::size_t previousStart = previous.start;
-    std::uint32_t previousLength = previous.length;
+    std::uint64_t previousPacked = previous.start | (std::uint64_t{previous.length} << 32);
     while (codeAt != codesEnd && to <= fastTo) {
       // A string adds at most 16 bytes, so this many codes stay within the
       // bound without checking it for each.
@@ -157,19 +158,23 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
       for (; codeAt != legEnd; codeAt += 2, ++defining) {
         const std::size_t fastCode = CodeAt(codeAt, 0);
         if (fastCode >= defining) break;
-        const LzwEntry entry = entries[fastCode];
-        if (entry.length > kShortString) break;
-        CopyChunk(base + to, base + entry.start);
-        entries[defining] = {static_cast<std::uint32_t>(previousStart), previousLength + 1};
-        previousStart = to;
-        previousLength = entry.length;
-        to += entry.length;
+        // The entry as one word: its start in the low half, its length in the high.
+        std::uint64_t packed;
+        std::memcpy(&packed, &entries[fastCode], 8);
+        const std::uint32_t length = static_cast<std::uint32_t>(packed >> 32);
+        if (length > kShortString) break;
+        CopyChunk(base + to, base + static_cast<std::uint32_t>(packed));
+        const std::uint64_t defined = previousPacked + (std::uint64_t{1} << 32);
+        std::memcpy(&entries[defining], &defined, 8);
+        previousPacked = (packed & 0xFFFFFFFF00000000u) | to;
+        to += length;
       }
       if (codeAt != legEnd) break;  // handed back
     }
     if (defining != runFrom) {
       // The last chunk went where the last string starts.
-      previous = {static_cast<std::uint32_t>(previousStart), previousLength};
+      previous = {static_cast<std::uint32_t>(previousPacked),
+                  static_cast<std::uint32_t>(previousPacked >> 32)};
       chunkEnd = previous.start - regionOffset + kShortString;
       produced = static_cast<std::uint32_t>(to - regionOffset);
       i = static_cast<std::uint32_t>(defining - 256);
