@@ -4,6 +4,8 @@
 // into the output: no string store, no copy of the previous string, and the
 // memory used is the fixed dictionary whatever the input.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -18,13 +20,24 @@ namespace {
 constexpr std::uint32_t kShortString = 16;
 
 inline void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
-  // Both halves are loaded before anything is stored: the chunk may overlap
-  // the bytes it lands on, though never the string's own bytes.
-  std::uint64_t low, high;
-  std::memcpy(&low, from, 8);
-  std::memcpy(&high, from + 8, 8);
-  std::memcpy(to, &low, 8);
-  std::memcpy(to + 8, &high, 8);
+  // The whole chunk is loaded before anything is stored: it may overlap the
+  // bytes it lands on, though never the string's own bytes.
+  std::uint8_t chunk[kShortString];
+  std::memcpy(chunk, from, kShortString);
+  std::memcpy(to, chunk, kShortString);
+}
+
+// Codes are read as native u16s and the fast run moves an entry as one 64-bit
+// word, start in its low half: both need a little-endian processor, as every
+// target of the library is.
+static_assert(sizeof(LzwEntry) == 8 && offsetof(LzwEntry, start) == 0 &&
+              std::endian::native == std::endian::little);
+
+// Code i of a block.
+inline std::uint32_t CodeAt(const std::uint8_t* codes, std::uint32_t i) {
+  std::uint16_t code;
+  std::memcpy(&code, codes + 2 * std::size_t{i}, 2);
+  return code;
 }
 
 }  // namespace
@@ -71,16 +84,21 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
 
   std::uint8_t* const output = base + regionOffset;
   LzwEntry previous = {seedOffset + 256, 1};
-  std::uint32_t next = 256;
   std::uint32_t produced = 0;
   std::uint32_t chunkEnd = 0;  // end of the furthest chunk copy
-  // Each code defines one entry; entry 65,535 is defined after 65,280 codes
-  // and the dictionary is full.
+  // Each code defines one entry, so code i defines entry 256 + i (`next`);
+  // entry 65,535 is defined after 65,280 codes and the dictionary is full.
   const std::uint32_t usable =
       std::min<std::uint32_t>(codeCount, static_cast<std::uint32_t>(kLzwMaxEntries - 256));
-  for (std::uint32_t i = 0; i < usable; ++i) {
-    const std::uint32_t code = static_cast<std::uint32_t>(codes[2 * std::size_t{i}]) |
-                               (static_cast<std::uint32_t>(codes[2 * std::size_t{i} + 1]) << 8);
+  // While 16 bytes of the region are left, any string of up to 16 bytes fits
+  // and is copied as one chunk.
+  const std::uint32_t fastEnd = rawSize >= kShortString ? rawSize - kShortString : 0;
+  std::uint32_t i = 0;
+  while (i < usable) {
+    // The careful step: the first code, a code at or above `next`, a long
+    // string, and every code once fewer than 16 bytes of the region are left.
+    const std::uint32_t code = CodeAt(codes, i);
+    const std::uint32_t next = 256 + i;
     std::uint8_t* at = output + produced;
     std::uint32_t stringLength;
     // rawSize - produced never wraps: produced stays at or below rawSize.
@@ -114,9 +132,53 @@ std::uint32_t DecodeLzwRegion(const std::uint8_t* codes, std::uint32_t codeCount
     // The new entry is the previous string plus this string's first byte; for
     // every string but the first those bytes are already adjacent in the output.
     if (i == 0) seed[257] = at[0];
-    entries[next++] = {previous.start, previous.length + 1};
+    entries[next] = {previous.start, previous.length + 1};
     previous = {regionOffset + produced, stringLength};
     produced += stringLength;
+    ++i;
+
+    // The fast run: codes below `next` standing for strings of up to 16
+    // bytes, while 16 bytes of the region are left. It hands anything else
+    // back to the careful step above.
+    // Offsets are from `base` here, as the entries hold them, but held at the
+    // width of a pointer.
+    const std::uint8_t* codeAt = codes + 2 * std::size_t{i};
+    const std::uint8_t* const codesEnd = codes + 2 * std::size_t{usable};
+    const std::size_t runFrom = 256 + std::size_t{i};
+    std::size_t defining = runFrom;
+    std::size_t to = std::size_t{regionOffset} + produced;
+    const std::size_t fastTo = std::size_t{regionOffset} + fastEnd;
+    std::uint64_t previousPacked = previous.start | (std::uint64_t{previous.length} << 32);
+    while (codeAt != codesEnd && to <= fastTo) {
+      // A string adds at most 16 bytes, so this many codes stay within the
+      // bound without checking it for each.
+      const std::size_t leg = std::min<std::size_t>(static_cast<std::size_t>(codesEnd - codeAt) / 2,
+                                                    (fastTo - to) / kShortString + 1);
+      const std::uint8_t* const legEnd = codeAt + 2 * leg;
+      for (; codeAt != legEnd; codeAt += 2, ++defining) {
+        const std::size_t fastCode = CodeAt(codeAt, 0);
+        if (fastCode >= defining) break;
+        // The entry as one word: its start in the low half, its length in the high.
+        std::uint64_t packed;
+        std::memcpy(&packed, &entries[fastCode], 8);
+        const std::uint32_t length = static_cast<std::uint32_t>(packed >> 32);
+        if (length > kShortString) break;
+        CopyChunk(base + to, base + static_cast<std::uint32_t>(packed));
+        const std::uint64_t defined = previousPacked + (std::uint64_t{1} << 32);
+        std::memcpy(&entries[defining], &defined, 8);
+        previousPacked = (packed & 0xFFFFFFFF00000000u) | to;
+        to += length;
+      }
+      if (codeAt != legEnd) break;  // handed back
+    }
+    if (defining != runFrom) {
+      // The last chunk went where the last string starts.
+      previous = {static_cast<std::uint32_t>(previousPacked),
+                  static_cast<std::uint32_t>(previousPacked >> 32)};
+      chunkEnd = previous.start - regionOffset + kShortString;
+      produced = static_cast<std::uint32_t>(to - regionOffset);
+      i = static_cast<std::uint32_t>(defining - 256);
+    }
   }
   // What the last chunk copies left past the last string is cleared, so bytes
   // the block never reached hold 0 in a zeroed region.

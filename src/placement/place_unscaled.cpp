@@ -2,6 +2,7 @@
 // pixel for pixel, one row function for the depth pair (fixed in it at
 // compile time), which a decode that hands out rows also places with.
 #include "placement/blend_row.h"
+#include "placement/copy_row.h"
 #include "placement/place_pixel_ops.h"
 #include "placement/place_pixels.h"
 #include "platform/failure_reason.h"
@@ -87,7 +88,7 @@ PlaceRowFunction UnscaledRowFunction(std::uint16_t srcBpp, std::uint16_t dstBpp,
   if (!src32 && !dst32) return CopyRow<3, 3>;
   if (!src32 && dst32) return CopyRow<3, 4>;
   if (src32 && !dst32) return CopyRow<4, 3>;
-  return CopyRow<4, 4>;
+  return ChooseCopyRow32();
 }
 
 bool UnscaledCopy(const PlaceRequest& request) {

@@ -3,11 +3,13 @@
 // payload-level failures; plus round trips through the kit's encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "cz/cz_block_table.h"
 #include "cz/cz_lzw.h"
+#include "kit/cz_reader.h"
 #include "kit/cz_writer.h"
 
 namespace vesmar {
@@ -106,6 +108,97 @@ TEST(DecodeLzwRegion, LongRunsDecodeExactly) {
   EXPECT_LT(blocks[0].codes.size(), 400u);
   EXPECT_EQ(DecodeOne(blocks[0].codes, blocks[0].rawSize), raw);
 }
+
+// The fast run for short strings hands over to the careful step near the
+// region's end, at a code equal to or above next, and at a string longer
+// than 16 bytes. Each case is decoded into regions of every size around what
+// its codes make and checked against the kit's reference decoder: the strings
+// that fit, in order, then nothing written but chunk spill cleared to 0.
+struct HandoverCase {
+  const char* name;
+  std::vector<std::uint16_t> codes;
+};
+
+std::vector<std::uint16_t> EncodedCodes(const Bytes& raw) {
+  const std::vector<kit::LzwBlock> blocks = kit::LzwEncode(raw);
+  EXPECT_EQ(blocks.size(), 1u);
+  return blocks[0].codes;
+}
+
+Bytes FewSymbols(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes raw(size);
+  for (std::uint8_t& b : raw) b = static_cast<std::uint8_t>(0x30 + random() % 4);
+  return raw;
+}
+
+// What the reference makes of the codes before the first that stops the
+// block in a region of `rawSize` bytes.
+Bytes ReferenceRegion(const std::vector<std::uint16_t>& codes, std::uint32_t rawSize) {
+  const Bytes bytes = CodeBytes(codes);
+  Bytes fits;
+  for (std::uint32_t k = 1; k <= codes.size(); ++k) {
+    bool clean = false;
+    Bytes decoded = kit::LzwDecodeReference(bytes.data(), k, clean);
+    if (!clean || decoded.size() > rawSize) break;
+    fits = std::move(decoded);
+  }
+  return fits;
+}
+
+class DecodeLzwHandover : public testing::TestWithParam<HandoverCase> {};
+TEST_P(DecodeLzwHandover, EveryRegionSizeMatchesTheReference) {
+  const std::vector<std::uint16_t>& codes = GetParam().codes;
+  bool clean = false;
+  const Bytes bytes = CodeBytes(codes);
+  const auto all = static_cast<std::uint32_t>(
+      kit::LzwDecodeReference(bytes.data(), static_cast<std::uint32_t>(codes.size()), clean)
+          .size());
+  for (std::uint32_t rawSize = 1; rawSize <= all + 20; ++rawSize) {
+    if (rawSize > 40 && rawSize + 40 < all) continue;  // the small regions and those near the end
+    const Bytes want = ReferenceRegion(codes, rawSize);
+    // 32 guard bytes between the region and the seed: nothing may land there.
+    Bytes got(rawSize + 32 + kLzwSeedSize, 0xEE);
+    std::vector<LzwEntry> entries(LzwEntriesFor(static_cast<std::uint32_t>(codes.size())));
+    const std::uint32_t filled =
+        DecodeLzwRegion(bytes.data(), static_cast<std::uint32_t>(codes.size()), rawSize, got.data(),
+                        0, rawSize + 32, entries.data());
+    ASSERT_EQ(Bytes(got.begin() + rawSize, got.begin() + rawSize + 32), Bytes(32, 0xEE))
+        << "region of " << rawSize;
+    ASSERT_EQ(filled, want.size()) << "region of " << rawSize;
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "region of " << rawSize;
+    for (std::size_t k = filled; k < rawSize; ++k) {
+      // A chunk starts before `filled`, so it reaches at most 15 bytes past.
+      const bool spill = k < filled + 15 && got[k] == 0;
+      ASSERT_TRUE(got[k] == 0xEE || spill) << "region of " << rawSize << ", byte " << k;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DecodeLzwHandover,
+    testing::Values(
+        HandoverCase{"SingleBytes", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A,
+                                     0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54}},
+        // 0x103 and 0x10A are next when they come; 0x101 and 0x102 are short entries.
+        HandoverCase{"NextAmidShortStrings",
+                     {0x41, 0x42, 0x43, 0x103, 0x44, 0x101, 0x102, 0x45, 0x46, 0x10A, 0x47, 0x48,
+                      0x101, 0x49, 0x4A, 0x4B, 0x4C, 0x4D}},
+        HandoverCase{"CodeAboveNextAfterShortStrings",
+                     {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A,   0x4B,
+                      0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54, 0xFFFF, 0x41}},
+        // A run builds entries longer than 16 bytes, which the few symbols
+        // after it then use among short ones.
+        HandoverCase{"LongStringsAmidShortOnes", EncodedCodes([] {
+                       Bytes raw(200, 0x7F);
+                       const Bytes tail = FewSymbols(120, 3);
+                       raw.insert(raw.end(), tail.begin(), tail.end());
+                       for (int i = 0; i < 3; ++i) raw.insert(raw.end(), 40, 0x7F);
+                       return raw;
+                     }())},
+        HandoverCase{"FewSymbols", EncodedCodes(FewSymbols(400, 9))}),
+    [](const testing::TestParamInfo<HandoverCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // A payload: block table followed by the codes.
 struct Payload {
