@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "kit/row_agreement.h"
 #include "placement/blend_row.h"
 
 namespace vesmar {
@@ -60,20 +60,7 @@ TEST(BlendRow, VectorRowEqualsThePlainRowForEveryColourAndAlpha) {
 TEST(BlendRow, VectorRowHandlesEveryLengthAndAlignment) {
 #if VESMAR_SSE2_CODE
   if (!HasSse2()) GTEST_SKIP() << "no SSE2 on this processor";
-  std::mt19937 random(5);
-  for (std::int32_t width = 0; width <= 19; ++width) {
-    for (std::size_t shift = 0; shift < 4; ++shift) {
-      // Bytes around the row must stay as they are.
-      std::vector<std::uint8_t> source(shift + static_cast<std::size_t>(width) * 4 + 8);
-      std::vector<std::uint8_t> plain(source.size());
-      for (std::uint8_t& b : source) b = static_cast<std::uint8_t>(random());
-      for (std::uint8_t& b : plain) b = static_cast<std::uint8_t>(random());
-      std::vector<std::uint8_t> vector = plain;
-      BlendRow32Plain(source.data() + shift, plain.data() + shift, width);
-      BlendRow32Sse2(source.data() + shift, vector.data() + shift, width);
-      ASSERT_EQ(vector, plain) << "width " << width << " shift " << shift;
-    }
-  }
+  kit::ExpectRowWaysAgree(BlendRow32Plain, BlendRow32Sse2, 5);
 #else
   GTEST_SKIP() << "no vector blend in this build";
 #endif

@@ -3,9 +3,9 @@
 // addresses, so that the tail is covered and nothing around the row changes.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
+#include "kit/row_agreement.h"
 #include "placement/copy_row.h"
 
 namespace vesmar {
@@ -21,19 +21,7 @@ TEST(CopyRow, PlainRowSwapsRedAndBlueAndKeepsAlpha) {
 TEST(CopyRow, VectorRowEqualsThePlainRowAtEveryLengthAndAlignment) {
 #if VESMAR_SSE2_CODE
   if (!HasSse2()) GTEST_SKIP() << "no SSE2 on this processor";
-  std::mt19937 random(11);
-  for (std::int32_t width = 0; width <= 19; ++width) {
-    for (std::size_t shift = 0; shift < 4; ++shift) {
-      std::vector<std::uint8_t> source(shift + static_cast<std::size_t>(width) * 4 + 8);
-      std::vector<std::uint8_t> plain(source.size());
-      for (std::uint8_t& b : source) b = static_cast<std::uint8_t>(random());
-      for (std::uint8_t& b : plain) b = static_cast<std::uint8_t>(random());
-      std::vector<std::uint8_t> vector = plain;
-      CopyRow32Plain(source.data() + shift, plain.data() + shift, width);
-      CopyRow32Sse2(source.data() + shift, vector.data() + shift, width);
-      ASSERT_EQ(vector, plain) << "width " << width << " shift " << shift;
-    }
-  }
+  kit::ExpectRowWaysAgree(CopyRow32Plain, CopyRow32Sse2, 11);
   // Every byte value in every channel: pixel j holds j, j + 1, j + 2, j + 3.
   std::vector<std::uint8_t> source(256 * 4), plain(source.size()), vector(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
