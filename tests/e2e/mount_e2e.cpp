@@ -72,8 +72,15 @@ std::vector<int> ProcessesNaming(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string pid = entry.path().filename();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+    // A process that ends between the listing and the read fails the read
+    // (libstdc++ throws); it names nothing any more.
+    std::string cmdline;
+    try {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      cmdline.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+      continue;
+    }
     for (char& c : cmdline) c = c == '\0' ? ' ' : c;
     if (cmdline.find(" " + dir) != std::string::npos) found.push_back(std::stoi(pid));
   }
