@@ -52,20 +52,6 @@ bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint
   return true;
 }
 
-bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t count,
-                        std::uint32_t limit, std::string_view key, std::size_t& length,
-                        std::uint32_t& found) {
-#if VESMAR_WIDE_VECTOR_CODE
-  if (HasAvx2()) return MeasureAndFindNameAvx2(table, available, count, limit, key, length, found);
-#endif
-#if VESMAR_SSE2_CODE
-  if (HasSse2()) {
-    return MeasureAndFindNameSse2(table, available, count, limit, key, length, found);
-  }
-#endif
-  return MeasureAndFindNamePlain(table, available, count, limit, key, length, found);
-}
-
 void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
                         std::uint32_t limit, std::string_view key, NameSearchProgress& progress) {
 #if VESMAR_WIDE_VECTOR_CODE

@@ -65,12 +65,12 @@ struct NameSearchProgress {
 
 // Takes the first `got` bytes of a table still arriving (the rest follow in
 // later calls, `got` growing). Does nothing the result depends on: the
-// answer is FinishNameSearch's, the same as MeasureAndFindName's.
+// answer is FinishNameSearch's, the same as MeasureAndFindNamePlain's.
 void SearchArrivedNames(const char* table, std::size_t got, std::uint32_t count,
                         std::uint32_t limit, std::string_view key, NameSearchProgress& progress);
 
-// MeasureAndFindName over the whole table (`available` bytes, then
-// kNameTablePadding readable bytes), going on from `progress`.
+// MeasureAndFindNamePlain's answer over the whole table (`available` bytes,
+// then kNameTablePadding readable bytes), going on from `progress`.
 bool FinishNameSearch(const char* table, std::size_t available, std::uint32_t count,
                       std::uint32_t limit, std::string_view key, NameSearchProgress& progress,
                       std::size_t& length, std::uint32_t& found);
@@ -94,13 +94,9 @@ bool FinishNameSearchAvx2(const char* table, std::size_t available, std::uint32_
 
 // MeasureNameTable (same result, same failure reason) and, when the table
 // holds, FindStoredName over it: `found` is the match or `count`. The vector
-// way does both in one pass over the names; on failure `length` is 0 and
-// `found` is `count`.
-bool MeasureAndFindName(const char* table, std::size_t available, std::uint32_t count,
-                        std::uint32_t limit, std::string_view key, std::size_t& length,
-                        std::uint32_t& found);
-
-// The ways it may take; tests hold them against each other.
+// ways do both in one pass over the names (FinishNameSearch takes them when
+// no piece was searched); on failure `length` is 0 and `found` is `count`.
+// Tests hold the ways against each other.
 bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint32_t count,
                              std::uint32_t limit, std::string_view key, std::size_t& length,
                              std::uint32_t& found);

@@ -379,6 +379,13 @@ using Arrive = void (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, 
 using Finish = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
                         NameSearchProgress&, std::size_t&, std::uint32_t&);
 
+// The chosen way over the whole table at once: a search that saw no piece.
+bool ChosenWhole(const char* table, std::size_t available, std::uint32_t count, std::uint32_t limit,
+                 std::string_view key, std::size_t& length, std::uint32_t& found) {
+  NameSearchProgress none;
+  return FinishNameSearch(table, available, count, limit, key, none, length, found);
+}
+
 // Each vector way, as one pass over the whole table and over pieces.
 struct MeasureWay {
   const char* name;
@@ -398,7 +405,7 @@ std::vector<MeasureWay> VectorMeasures() {
     ways.push_back({"AVX2", MeasureAndFindNameAvx2, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
   }
 #endif
-  ways.push_back({"chosen", MeasureAndFindName, SearchArrivedNames, FinishNameSearch});
+  ways.push_back({"chosen", ChosenWhole, SearchArrivedNames, FinishNameSearch});
   return ways;
 }
 
@@ -462,7 +469,7 @@ void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
       ASSERT_TRUE(MeasureNameTable(table, bytes.size(), count, kNameLimit, length));
       ASSERT_EQ(apart.found, FindStoredNamePlain(table, length, count, key));
     }
-    ASSERT_EQ(Run(MeasureAndFindName, table, bytes.size(), count, key), apart)
+    ASSERT_EQ(Run(ChosenWhole, table, bytes.size(), count, key), apart)
         << context << " key '" << key << "' shift " << shift;
     for (const MeasureWay& way : VectorMeasures()) {
       ASSERT_EQ(Run(way.measureAndFind, table, bytes.size(), count, key), apart)
