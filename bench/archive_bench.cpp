@@ -17,6 +17,9 @@
 
 #include "kit/pak_writer.h"
 #include "kit/temp_file.h"
+#include "pak/name_search.h"
+#include "pak/name_table.h"
+#include "pak/pak_index.h"
 #include "platform/host_memory.h"
 #include "plugin/exports.h"
 #include "plugin/file_info_record.h"
@@ -31,6 +34,10 @@ struct Archive {
   std::unique_ptr<kit::TempFile> file;
   std::uint32_t indexBytes = 0;  // header up to the data area
   std::string lastName;
+  // The name table as the loader holds it: the names, then its padding.
+  std::string names;
+  std::size_t namesLength = 0;
+  std::uint32_t count = 0;
 };
 
 Archive Write(const kit::PakPlan& plan, const char* suffix) {
@@ -38,6 +45,13 @@ Archive Write(const kit::PakPlan& plan, const char* suffix) {
   const kit::PakLayout layout = kit::BuildPakLayout(plan);
   made.indexBytes = layout.dataOffset;
   made.lastName = plan.entries.back().name;
+  for (const kit::PakItem& entry : plan.entries) {
+    made.names += entry.name;
+    made.names += '\0';
+  }
+  made.namesLength = made.names.size();
+  made.names.append(vesmar::kNameTablePadding, static_cast<char>(vesmar::kNameTablePad));
+  made.count = static_cast<std::uint32_t>(plan.entries.size());
   made.file = std::make_unique<kit::TempFile>(layout.bytes, suffix);
   return made;
 }
@@ -136,6 +150,35 @@ void DescribeLast(benchmark::State& state, const Archive& archive) {
       state.SkipWithError("not found");
     }
     benchmark::DoNotOptimize(record);
+  }
+}
+
+// The loader's pass over names already in memory: measured and searched for
+// the last name at once, or measured only (what any load must do). Set
+// against the read, they show how much of the lookup is the pass itself.
+void SearchNamesInMemory(benchmark::State& state, const Archive& archive) {
+  for (auto _ : state) {
+    vesmar::NameSearchProgress progress;
+    std::size_t length = 0;
+    std::uint32_t found = 0;
+    if (!vesmar::FinishNameSearch(archive.names.data(), archive.namesLength, archive.count,
+                                  vesmar::kPakNameLimit, archive.lastName, progress, length,
+                                  found) ||
+        found + 1 != archive.count) {
+      state.SkipWithError("not found");
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void MeasureNamesInMemory(benchmark::State& state, const Archive& archive) {
+  for (auto _ : state) {
+    std::size_t length = 0;
+    if (!vesmar::MeasureNameTable(archive.names.data(), archive.namesLength, archive.count,
+                                  vesmar::kPakNameLimit, length)) {
+      state.SkipWithError("not measured");
+    }
+    benchmark::DoNotOptimize(length);
   }
 }
 
@@ -253,10 +296,19 @@ BENCHMARK_CAPTURE(ReadIndexRegion, many, ManyNamed())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// One group per name set: the lookup of the last name and its own floor.
+// One group per name set: the lookup of the last name, the pass over its
+// names alone, and its own floor.
 #define VESMAR_LOOKUP_GROUP(group, archive)                     \
   BENCHMARK_CAPTURE(DescribeLast, group, archive())             \
       ->Name(#group "/GetFileInfo last name")                   \
+      ->UseRealTime()                                           \
+      ->Unit(benchmark::kMicrosecond);                          \
+  BENCHMARK_CAPTURE(SearchNamesInMemory, group, archive())      \
+      ->Name(#group "/names measured and searched, in memory")  \
+      ->UseRealTime()                                           \
+      ->Unit(benchmark::kMicrosecond);                          \
+  BENCHMARK_CAPTURE(MeasureNamesInMemory, group, archive())     \
+      ->Name(#group "/names measured only, in memory")          \
       ->UseRealTime()                                           \
       ->Unit(benchmark::kMicrosecond);                          \
   BENCHMARK_CAPTURE(ReadIndexRegion, group, archive())          \
