@@ -94,21 +94,11 @@ bool FinishNameSearchAvx2(const char* table, std::size_t available, std::uint32_
 
 // MeasureNameTable (same result, same failure reason) and, when the table
 // holds, FindStoredName over it: `found` is the match or `count`. The vector
-// ways do both in one pass over the names (FinishNameSearch takes them when
-// no piece was searched); on failure `length` is 0 and `found` is `count`.
-// Tests hold the ways against each other.
+// ways do both in one pass over the names (FinishNameSearch, when no piece
+// was searched); on failure `length` is 0 and `found` is `count`. Tests hold
+// the ways against each other.
 bool MeasureAndFindNamePlain(const char* table, std::size_t available, std::uint32_t count,
                              std::uint32_t limit, std::string_view key, std::size_t& length,
                              std::uint32_t& found);
-#if VESMAR_SSE2_CODE
-bool MeasureAndFindNameSse2(const char* table, std::size_t available, std::uint32_t count,
-                            std::uint32_t limit, std::string_view key, std::size_t& length,
-                            std::uint32_t& found);
-#endif
-#if VESMAR_WIDE_VECTOR_CODE
-bool MeasureAndFindNameAvx2(const char* table, std::size_t available, std::uint32_t count,
-                            std::uint32_t limit, std::string_view key, std::size_t& length,
-                            std::uint32_t& found);
-#endif
 
 }  // namespace vesmar

@@ -87,13 +87,6 @@ VESMAR_AVX2_TARGET std::uint32_t FindStoredNameAvx2(const char* table, std::size
   return FindStoredNameWith<Avx2Steps>(table, length, count, key);
 }
 
-VESMAR_AVX2_TARGET bool MeasureAndFindNameAvx2(const char* table, std::size_t available,
-                                               std::uint32_t count, std::uint32_t limit,
-                                               std::string_view key, std::size_t& length,
-                                               std::uint32_t& found) {
-  return MeasureAndFindNameWith<Avx2Steps>(table, available, count, limit, key, length, found);
-}
-
 VESMAR_AVX2_TARGET void SearchArrivedNamesAvx2(const char* table, std::size_t got,
                                                std::uint32_t count, std::uint32_t limit,
                                                std::string_view key, NameSearchProgress& progress) {

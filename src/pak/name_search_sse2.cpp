@@ -86,13 +86,6 @@ VESMAR_SSE2_TARGET std::uint32_t FindStoredNameSse2(const char* table, std::size
   return FindStoredNameWith<Sse2Steps>(table, length, count, key);
 }
 
-VESMAR_SSE2_TARGET bool MeasureAndFindNameSse2(const char* table, std::size_t available,
-                                               std::uint32_t count, std::uint32_t limit,
-                                               std::string_view key, std::size_t& length,
-                                               std::uint32_t& found) {
-  return MeasureAndFindNameWith<Sse2Steps>(table, available, count, limit, key, length, found);
-}
-
 VESMAR_SSE2_TARGET void SearchArrivedNamesSse2(const char* table, std::size_t got,
                                                std::uint32_t count, std::uint32_t limit,
                                                std::string_view key, NameSearchProgress& progress) {

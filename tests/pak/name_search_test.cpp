@@ -379,11 +379,13 @@ using Arrive = void (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, 
 using Finish = bool (*)(const char*, std::size_t, std::uint32_t, std::uint32_t, std::string_view,
                         NameSearchProgress&, std::size_t&, std::uint32_t&);
 
-// The chosen way over the whole table at once: a search that saw no piece.
-bool ChosenWhole(const char* table, std::size_t available, std::uint32_t count, std::uint32_t limit,
-                 std::string_view key, std::size_t& length, std::uint32_t& found) {
+// A way over the whole table at once: a search that saw no piece, which is
+// where the loader's own calls end when the names arrive in one piece.
+template <Finish finish>
+bool Whole(const char* table, std::size_t available, std::uint32_t count, std::uint32_t limit,
+           std::string_view key, std::size_t& length, std::uint32_t& found) {
   NameSearchProgress none;
-  return FinishNameSearch(table, available, count, limit, key, none, length, found);
+  return finish(table, available, count, limit, key, none, length, found);
 }
 
 // Each vector way, as one pass over the whole table and over pieces.
@@ -397,15 +399,17 @@ std::vector<MeasureWay> VectorMeasures() {
   std::vector<MeasureWay> ways;
 #if VESMAR_SSE2_CODE
   if (HasSse2()) {
-    ways.push_back({"SSE2", MeasureAndFindNameSse2, SearchArrivedNamesSse2, FinishNameSearchSse2});
+    ways.push_back(
+        {"SSE2", Whole<FinishNameSearchSse2>, SearchArrivedNamesSse2, FinishNameSearchSse2});
   }
 #endif
 #if VESMAR_WIDE_VECTOR_CODE
   if (HasAvx2()) {
-    ways.push_back({"AVX2", MeasureAndFindNameAvx2, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
+    ways.push_back(
+        {"AVX2", Whole<FinishNameSearchAvx2>, SearchArrivedNamesAvx2, FinishNameSearchAvx2});
   }
 #endif
-  ways.push_back({"chosen", ChosenWhole, SearchArrivedNames, FinishNameSearch});
+  ways.push_back({"chosen", Whole<FinishNameSearch>, SearchArrivedNames, FinishNameSearch});
   return ways;
 }
 
@@ -469,7 +473,7 @@ void ExpectOnePassAsApart(const std::vector<char>& bytes, std::uint32_t count,
       ASSERT_TRUE(MeasureNameTable(table, bytes.size(), count, kNameLimit, length));
       ASSERT_EQ(apart.found, FindStoredNamePlain(table, length, count, key));
     }
-    ASSERT_EQ(Run(ChosenWhole, table, bytes.size(), count, key), apart)
+    ASSERT_EQ(Run(Whole<FinishNameSearch>, table, bytes.size(), count, key), apart)
         << context << " key '" << key << "' shift " << shift;
     for (const MeasureWay& way : VectorMeasures()) {
       ASSERT_EQ(Run(way.measureAndFind, table, bytes.size(), count, key), apart)
