@@ -108,10 +108,14 @@ bool PrepareScaleJob(const Dib& source, const Dib& destination, std::int32_t src
                           srcWidth, srcHeight, dstX, dstY, dstWidth, dstHeight, job)) {
     return false;
   }
-  job.srcPixels = DibPixels(source);
-  job.srcStride =
-      static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(srcPictureWidth), srcBits));
+  SetScaleJobSource(source, job);
   return true;
+}
+
+void SetScaleJobSource(const Dib& source, ScaleJob& job) {
+  job.srcPixels = DibPixels(source);
+  job.srcStride = static_cast<std::size_t>(
+      DibStride(static_cast<std::uint32_t>(DibWidth(source)), DibBitsPerPixel(source)));
 }
 
 ScaleRowFunction ScaleRowFunctionFor(std::uint16_t srcBits, std::uint16_t dstBits) {

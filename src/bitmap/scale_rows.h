@@ -65,6 +65,9 @@ using ScaleRowFunction = void (*)(const ScaleJob& job, const std::uint8_t* near,
 // processor has it); null for a depth other than 24 or 32.
 ScaleRowFunction ScaleRowFunctionFor(std::uint16_t srcBits, std::uint16_t dstBits);
 
+// Sets the job's srcPixels and srcStride to `source`'s rows.
+void SetScaleJobSource(const Dib& source, ScaleJob& job);
+
 // Every row of a job whose srcPixels and srcStride are set, with `scaleRow`.
 void ScaleJobRows(const ScaleJob& job, ScaleRowFunction scaleRow);
 

@@ -26,9 +26,7 @@ bool RenderScaledWhole(const std::uint8_t* baseBytes, std::size_t baseSize,
     return false;
   }
   if (drawn) {
-    job.srcPixels = DibPixels(composite);
-    job.srcStride = static_cast<std::size_t>(
-        DibStride(static_cast<std::uint32_t>(width), DibBitsPerPixel(composite)));
+    SetScaleJobSource(composite, job);
     ScaleJobRows(job, ScaleRowFunctionFor(DibBitsPerPixel(composite), DibBitsPerPixel(out)));
   }
   return true;
